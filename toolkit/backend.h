@@ -1,0 +1,120 @@
+// The toolkit's one backend record and the Qt widgets behind its windows.
+// Only the toolkit's own sources include this file.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "xvt.h"
+#include "xvt_test.h"
+
+class QMenuBar;
+class QFontMetrics;
+class QAction;
+class TimerHost;
+
+// One toolkit window. Everything that may run a handler looks the record up
+// again by handle afterwards: the handler may have closed the window.
+struct WinRec {
+    WINDOW handle = 0;
+    int16_t kind = 0;
+    WINDOW parent = 0;
+    uint32_t flags = 0;
+    int32_t event_mask = -1;
+    EVENT_HANDLER handler = nullptr;
+    int32_t app_data = 0;
+    int16_t ctl_id = 0;
+    std::string title;
+
+    QPointer<QWidget> outer;    // the frame, or the client itself
+    QPointer<QWidget> client;   // the widget whose area is the client area
+    QImage backing;             // what has been drawn; the client shows it
+    QMenuBar* menubar = nullptr;
+    int16_t icon_id = 0;
+    std::map<int16_t, QAction*> menu_actions;
+
+    DRAW_CTOOLS tools{};
+    FONT font{FF_SYSTEM, FS_NORMAL, 10};
+    QPoint pen_pos;
+
+    QRect pending_update;       // area owed an E_UPDATE
+    bool update_posted = false;
+    bool created = false;       // E_CREATE delivered
+    bool closing = false;       // E_DESTROY under way
+    QSize last_size_sent;
+};
+
+struct TimerRec {
+    WINDOW win;
+    int32_t interval_ms;
+    int qt_id;
+};
+
+struct Backend {
+    std::unordered_map<WINDOW, std::unique_ptr<WinRec>> windows;
+    std::vector<WINDOW> order;  // creation order, for listing
+    WINDOW next_handle = 2;
+    WINDOW task = 0;
+
+    int32_t task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
+    int32_t drawable_task = 1;
+    // A copy of the program's configuration, so it outlives the caller's.
+    int16_t menu_bar_id = 0;
+    int16_t about_box_id = 0;
+    std::string app_name;
+    std::string task_title;
+    int16_t errnum = 0;
+    WINDOW mouse_trap = 0;
+    bool quit_ok = true;
+
+    std::map<int32_t, TimerRec> timers;
+    int32_t next_timer = 1;
+    TimerHost* timer_host = nullptr;
+
+    std::map<PICTURE, QImage> pictures;
+    PICTURE next_picture = 1;
+
+    // Testing surface.
+    bool test_mode = false;
+    std::vector<XVT_TEST_MESSAGE> messages;
+    std::function<void(XVT_TEST_DIALOG&)> dialog_handler;
+    std::set<int16_t> hidden_bitmaps;
+};
+
+Backend& backend();
+
+constexpr WINDOW SCREEN_WINDOW = 1;
+
+// Looks a live window up; null (and error number 4) when closed or unknown.
+WinRec* find_window(WINDOW win);
+WinRec* find_window_quiet(WINDOW win);
+
+// Bookkeeping shared by the toolkit's sources.
+void invalidate(WinRec* rec, const QRect& area);
+void paint_now(WinRec* rec, const QRect& area);
+QFont qt_font(const FONT& font);
+const QFontMetrics& font_metrics(const FONT& font);
+QColor qt_color(COLOR c);
+QString latin1(const char* text, int len = -1);
+void register_fonts();
+// Style, fonts and quitting rules, the same for the program and the tests.
+void prepare_application();
+void kill_window_timers(WINDOW win);
+void destroy_window_text_edits(WINDOW win);
+void draw_window_text_edits(WINDOW win);
+// Runs a modal dialog, letting the testing surface see and close it.
+int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe);
+void record_message(XVT_MESSAGE_KIND kind, const std::string& text);
+QMenuBar* build_menubar(QWidget* owner, int16_t menu_id, WINDOW win, std::map<int16_t, QAction*>& actions);
+void reset_text_edits();
+void reset_resources();

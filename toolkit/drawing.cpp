@@ -1,0 +1,306 @@
+// Drawing, fonts and pictures.
+//
+// Every drawing operation paints into the window's backing image at once and
+// asks the widget to show the changed area, so drawing outside E_UPDATE (a
+// timer tick drawing the next slide) shows immediately. Lines and rectangles
+// follow the classic raster rules the controls' pixel layouts assume: a line
+// leaves out its last point, a rectangle's right and bottom edges are
+// exclusive, and the pen is drawn inside the rectangle.
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cstdlib>
+
+#include "backend.h"
+
+namespace {
+
+// Points to pixels at the classic 96 dots per inch, rounded, so that text
+// measures the same on every screen and headless.
+int pixel_size(int16_t points) { return (std::abs(points) * 96 + 36) / 72; }
+
+QString family_name(int16_t family) {
+    switch (family) {
+        case FF_FIXED: return QStringLiteral("Liberation Mono");
+        case FF_TIMES: return QStringLiteral("Liberation Serif");
+        default: return QStringLiteral("Liberation Sans");
+    }
+}
+
+void plot(QImage& img, int x, int y, QRgb color) {
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
+    reinterpret_cast<QRgb*>(img.scanLine(y))[x] = color;
+}
+
+// A one-pixel line from a to b, b itself left out.
+void thin_line(QImage& img, QPoint a, QPoint b, QRgb color, bool xor_mode) {
+    int dx = std::abs(b.x() - a.x()), sx = a.x() < b.x() ? 1 : -1;
+    int dy = -std::abs(b.y() - a.y()), sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x(), y = a.y();
+    while (x != b.x() || y != b.y()) {
+        if (xor_mode) {
+            if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
+                reinterpret_cast<QRgb*>(img.scanLine(y))[x] ^= 0x00FFFFFF;
+        } else {
+            plot(img, x, y, color);
+        }
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+WinRec* drawable(WINDOW win) {
+    WinRec* rec = find_window(win);
+    if (!rec || rec->backing.isNull()) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
+    return rec;
+}
+
+QRect qrect(const RCT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+const QFontMetrics& metrics_of(const FONT& font) {
+    // Measuring is frequent (every caption line, every toolbar item); fonts
+    // are few, so their metrics are kept.
+    static std::map<std::tuple<int16_t, int16_t, int16_t>, QFontMetrics> cache;
+    auto key = std::make_tuple(font.family, font.style, font.size);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, QFontMetrics(qt_font(font))).first;
+    return it->second;
+}
+
+}  // namespace
+
+QColor qt_color(COLOR c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+QString latin1(const char* text, int len) {
+    if (!text) return {};
+    if (len < 0) len = static_cast<int>(std::strlen(text));
+    return QString::fromLatin1(text, len);
+}
+
+QFont qt_font(const FONT& font) {
+    QFont f(family_name(font.family));
+    f.setPixelSize(std::max(1, pixel_size(font.size)));
+    f.setBold(font.style & FS_BOLD);
+    f.setItalic(font.style & FS_ITALIC);
+    return f;
+}
+
+void register_fonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char* face : {"Sans-Regular", "Sans-Bold", "Sans-Italic", "Sans-BoldItalic", "Serif-Regular",
+                             "Serif-Bold", "Serif-Italic", "Serif-BoldItalic", "Mono-Regular", "Mono-Bold",
+                             "Mono-Italic", "Mono-BoldItalic"}) {
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Liberation%1.ttf").arg(face));
+    }
+    QFont ui(QStringLiteral("Liberation Sans"));
+    ui.setPixelSize(pixel_size(9));
+    QGuiApplication::setFont(ui);
+}
+
+// ---- Tools ----------------------------------------------------------------
+
+DRAW_CTOOLS* GET_NORMAL_CTOOLS(DRAW_CTOOLS* tools) {
+    if (!tools) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
+    *tools = DRAW_CTOOLS{};
+    tools->pen = CPEN{1, PAT_SOLID, 0, COLOR_BLACK};
+    tools->brush = CBRUSH{PAT_SOLID, COLOR_WHITE};
+    tools->mode = M_COPY;
+    tools->fore_color = COLOR_BLACK;
+    tools->back_color = COLOR_WHITE;
+    tools->opaque_text = false;
+    return tools;
+}
+
+DRAW_CTOOLS* WIN_GET_DRAW_CTOOLS(WINDOW win, DRAW_CTOOLS* tools) {
+    WinRec* rec = find_window(win);
+    if (!rec || !tools) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
+    *tools = rec->tools;
+    return tools;
+}
+
+void WIN_SET_DRAW_CTOOLS(WINDOW win, const DRAW_CTOOLS* tools) {
+    WinRec* rec = find_window(win);
+    if (rec && tools) rec->tools = *tools;
+}
+
+void WIN_SET_CPEN(WINDOW win, const CPEN* pen) {
+    WinRec* rec = find_window(win);
+    if (rec && pen) rec->tools.pen = *pen;
+}
+
+void WIN_SET_CBRUSH(WINDOW win, const CBRUSH* brush) {
+    WinRec* rec = find_window(win);
+    if (rec && brush) rec->tools.brush = *brush;
+}
+
+void WIN_SET_FORE_COLOR(WINDOW win, COLOR color) {
+    if (WinRec* rec = find_window(win)) rec->tools.fore_color = color;
+}
+
+void WIN_SET_BACK_COLOR(WINDOW win, COLOR color) {
+    if (WinRec* rec = find_window(win)) rec->tools.back_color = color;
+}
+
+// ---- Drawing --------------------------------------------------------------
+
+void CLEAR_WINDOW(WINDOW win, COLOR color) {
+    WinRec* rec = drawable(win);
+    if (!rec) return;
+    rec->backing.fill(qt_color(color));
+    paint_now(rec, rec->backing.rect());
+}
+
+void WIN_MOVE_TO(WINDOW win, PNT pnt) {
+    if (WinRec* rec = find_window(win)) rec->pen_pos = QPoint(pnt.h, pnt.v);
+}
+
+void WIN_DRAW_LINE(WINDOW win, PNT pnt) {
+    WinRec* rec = drawable(win);
+    if (!rec) return;
+    QPoint from = rec->pen_pos, to(pnt.h, pnt.v);
+    rec->pen_pos = to;
+    const CPEN& pen = rec->tools.pen;
+    if (pen.pat == PAT_HOLLOW || pen.pat == PAT_NONE) return;
+    if (pen.width <= 1) {
+        thin_line(rec->backing, from, to, qt_color(pen.color).rgb(), rec->tools.mode == M_XOR);
+    } else {
+        QPainter p(&rec->backing);
+        p.setPen(QPen(qt_color(pen.color), pen.width, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(from, to);
+    }
+    paint_now(rec, QRect(from, to).normalized().adjusted(-pen.width, -pen.width, pen.width, pen.width));
+}
+
+void WIN_DRAW_RECT(WINDOW win, const RCT* rct) {
+    WinRec* rec = drawable(win);
+    if (!rec || !rct) return;
+    QRect r = qrect(*rct).normalized();
+    if (r.isEmpty()) return;
+    QPainter p(&rec->backing);
+    const DRAW_CTOOLS& t = rec->tools;
+    if (t.brush.pat == PAT_SOLID) p.fillRect(r, qt_color(t.brush.color));
+    if (t.pen.pat != PAT_HOLLOW && t.pen.pat != PAT_NONE) {
+        QColor c = qt_color(t.pen.color);
+        int w = std::max<int>(1, t.pen.width);
+        for (int i = 0; i < w && r.width() > 2 * i && r.height() > 2 * i; ++i) {
+            QRect edge = r.adjusted(i, i, -i, -i);
+            p.fillRect(QRect(edge.left(), edge.top(), edge.width(), 1), c);
+            p.fillRect(QRect(edge.left(), edge.bottom(), edge.width(), 1), c);
+            p.fillRect(QRect(edge.left(), edge.top(), 1, edge.height()), c);
+            p.fillRect(QRect(edge.right(), edge.top(), 1, edge.height()), c);
+        }
+    }
+    paint_now(rec, r);
+}
+
+void WIN_DRAW_TEXT(WINDOW win, int16_t x, int16_t y, const char* text, int16_t len) {
+    WinRec* rec = drawable(win);
+    if (!rec || !text) return;
+    QString s = latin1(text, len < 0 ? -1 : static_cast<int>(strnlen(text, len)));
+    const QFontMetrics& fm = metrics_of(rec->font);
+    QRect box(x, y - fm.ascent(), fm.horizontalAdvance(s), fm.height());
+    QPainter p(&rec->backing);
+    if (rec->tools.opaque_text) p.fillRect(box, qt_color(rec->tools.back_color));
+    p.setFont(qt_font(rec->font));
+    p.setPen(qt_color(rec->tools.fore_color));
+    p.drawText(QPoint(x, y), s);
+    paint_now(rec, box.adjusted(-2, -2, 2, 2));
+}
+
+// ---- Fonts ----------------------------------------------------------------
+
+FONT SELECT_FONT(int16_t family, int16_t style, int16_t size) {
+    return FONT{family, style, size > 0 ? size : int16_t{10}};
+}
+
+void WIN_SET_FONT(WINDOW win, const FONT* font, bool) {
+    WinRec* rec = find_window(win);
+    if (rec && font) rec->font = *font;
+}
+
+void WIN_SET_FONT_REQUEST(WINDOW win, int16_t family, int16_t style, int16_t size) {
+    FONT f = SELECT_FONT(family, style, size);
+    WIN_SET_FONT(win, &f, false);
+}
+
+void WIN_GET_FONT_METRICS(WINDOW win, int16_t* leading, int16_t* ascent, int16_t* descent) {
+    WinRec* rec = find_window(win);
+    if (!rec) return;
+    const QFontMetrics& fm = metrics_of(rec->font);
+    if (leading) *leading = static_cast<int16_t>(fm.leading());
+    if (ascent) *ascent = static_cast<int16_t>(fm.ascent());
+    if (descent) *descent = static_cast<int16_t>(fm.descent());
+}
+
+int16_t WIN_GET_TEXT_WIDTH(WINDOW win, const char* text, int16_t len) {
+    WinRec* rec = find_window(win);
+    if (!rec || !text) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return 0;
+    }
+    QString s = latin1(text, len < 0 ? -1 : static_cast<int>(strnlen(text, len)));
+    return static_cast<int16_t>(metrics_of(rec->font).horizontalAdvance(s));
+}
+
+const QFontMetrics& font_metrics(const FONT& font) { return metrics_of(font); }
+
+// ---- Pictures -------------------------------------------------------------
+
+PICTURE PLATFORM_LOAD_BITMAP(int32_t instance, int16_t id) {
+    Backend& b = backend();
+    if (instance == 0 || id <= 0 || b.hidden_bitmaps.count(id)) return 0;
+    QImage img(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    if (img.isNull()) return 0;
+    PICTURE pic = b.next_picture++;
+    b.pictures[pic] = img.convertToFormat(QImage::Format_RGB32);
+    return pic;
+}
+
+bool PLATFORM_GET_BITMAP_SIZE(PICTURE pic, int16_t* width, int16_t* height) {
+    auto& pics = backend().pictures;
+    auto it = pics.find(pic);
+    if (it == pics.end() || !width || !height) return false;
+    *width = static_cast<int16_t>(it->second.width());
+    *height = static_cast<int16_t>(it->second.height());
+    return true;
+}
+
+void PICTURE_FREE(PICTURE pic) {
+    if (backend().pictures.erase(pic) == 0) SET_XVTERRNO(XVT_ERR_BAD_ARG);
+}
+
+void WIN_PICTURE_DRAW(WINDOW win, PICTURE pic, const RCT* dest) {
+    WinRec* rec = drawable(win);
+    auto& pics = backend().pictures;
+    auto it = pics.find(pic);
+    if (!rec || !dest || it == pics.end()) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return;
+    }
+    QRect r = qrect(*dest);
+    if (r.isEmpty()) return;
+    QPainter p(&rec->backing);
+    p.drawImage(r, it->second);
+    paint_now(rec, r);
+}

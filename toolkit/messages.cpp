@@ -1,0 +1,141 @@
+// Messages, the error number, modal dialogs and the print record.
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "backend.h"
+
+struct PRINT_RCD {
+    QPrinter printer;
+};
+
+namespace {
+
+std::string format(const char* fmt, va_list args) {
+    char buf[1024];
+    std::vsnprintf(buf, sizeof buf, fmt ? fmt : "", args);
+    return buf;
+}
+
+RCT rct_of(const QRect& g) {
+    return RCT{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
+               static_cast<int16_t>(g.right() + 1)};
+}
+
+// A modal box with one OK button; returns when the user has closed it.
+void show_box(QMessageBox::Icon icon, const char* title, const std::string& text) {
+    if (!qApp) return;
+    QMessageBox box(icon, QString::fromLatin1(title), QString::fromLatin1(text.c_str()), QMessageBox::Ok);
+    run_modal(&box, "message", [&box, &text](XVT_TEST_DIALOG& d) {
+        d.items.push_back({"text", text, RCT{}, false, false});
+        d.items.push_back({"button", "OK", rct_of(box.button(QMessageBox::Ok)->geometry()), true, true});
+    });
+}
+
+}  // namespace
+
+void record_message(XVT_MESSAGE_KIND kind, const std::string& text) { backend().messages.push_back({kind, text}); }
+
+int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe) {
+    Backend& b = backend();
+    if (b.test_mode) {
+        QPointer<QDialog> guard(dialog);
+        std::string kind_name = kind;
+        QMetaObject::invokeMethod(
+            dialog,
+            [guard, kind_name, describe] {
+                if (!guard) return;
+                XVT_TEST_DIALOG d;
+                d.title = guard->windowTitle().toStdString();
+                d.kind = kind_name;
+                d.rect = rct_of(guard->frameGeometry());
+                describe(d);
+                d.close = [guard](bool accept) {
+                    if (guard && guard->isVisible()) guard->done(accept ? QDialog::Accepted : QDialog::Rejected);
+                };
+                if (backend().dialog_handler) backend().dialog_handler(d);
+                d.close(true);  // a handler that leaves it open must not hang the test
+            },
+            Qt::QueuedConnection);
+    }
+    return dialog->exec();
+}
+
+void XVT_ERROR(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
+    va_end(args);
+    record_message(MSG_ERROR, text);
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    show_box(QMessageBox::Warning, "Error", text);
+}
+
+void XVT_NOTE(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
+    va_end(args);
+    record_message(MSG_NOTE, text);
+    show_box(QMessageBox::Information, "Note", text);
+}
+
+void XVT_FATAL(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
+    va_end(args);
+    record_message(MSG_FATAL, text);
+    std::fprintf(stderr, "System Error: %s\n", text.c_str());
+    std::fflush(stderr);
+    show_box(QMessageBox::Critical, "System Error", text);
+    std::fflush(stdout);
+    // Nothing of the program's state is trusted any more: end without
+    // running destructors over it.
+    std::_Exit(1);
+}
+
+void XVT_DBG(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string text = format(fmt, args);
+    va_end(args);
+    record_message(MSG_DBG, text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void SET_XVTERRNO(int16_t err) { backend().errnum = err; }
+
+int16_t GET_XVTERRNO() { return backend().errnum; }
+
+// ---- Print record ---------------------------------------------------------
+
+PRINT_RCD* GET_PRINT_RCD(int32_t* size) {
+    if (!qApp) {
+        SET_XVTERRNO(XVT_ERR_INVALID_OP);
+        return nullptr;
+    }
+    auto* rcd = new PRINT_RCD;
+    if (size) *size = static_cast<int32_t>(sizeof(PRINT_RCD));
+    return rcd;
+}
+
+void FREE_PRINT_RCD(PRINT_RCD* rcd) { delete rcd; }
+
+bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
+    if (!rcd || !qApp) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return false;
+    }
+    QWidget* owner = nullptr;
+    if (WinRec* task = find_window_quiet(backend().task)) owner = task->outer;
+    QPrintDialog dialog(&rcd->printer, owner);
+    dialog.setWindowTitle(QStringLiteral("Print setup"));
+    return run_modal(&dialog, "print-setup", [](XVT_TEST_DIALOG&) {}) == QDialog::Accepted;
+}

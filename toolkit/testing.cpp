@@ -1,0 +1,239 @@
+// The testing surface: headless start, input as platform events, and what a
+// user would see read back from the widgets.
+#include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "backend.h"
+
+namespace {
+
+QWidget* client_of(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    return rec ? rec->client.data() : nullptr;
+}
+
+RCT rct_of(const QRect& g) {
+    return RCT{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
+               static_cast<int16_t>(g.right() + 1)};
+}
+
+QAction* menu_action(WINDOW win, int16_t tag) {
+    WinRec* rec = find_window_quiet(win);
+    if (!rec) return nullptr;
+    auto it = rec->menu_actions.find(tag);
+    return it == rec->menu_actions.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void prepare_application() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    register_fonts();
+}
+
+bool XVT_TEST_IMAGE::save_png(const char* path) const {
+    QImage img(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
+    return img.save(QString::fromLocal8Bit(path), "PNG");
+}
+
+namespace {
+
+// The offscreen platform says so for every new window; nothing to act on.
+QtMessageHandler previous_handler = nullptr;
+
+void quiet_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    if (previous_handler)
+        previous_handler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
+void xvt_test_init(int* argc, char** argv) {
+    if (qApp) return;
+    previous_handler = qInstallMessageHandler(quiet_messages);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int fallback_argc = 1;
+    static char name[] = "tarvex_tests";
+    static char* fallback_argv[] = {name, nullptr};
+    if (!argc || !argv) {
+        argc = &fallback_argc;
+        argv = fallback_argv;
+    }
+    new QApplication(*argc, argv);  // lives as long as the test program
+    prepare_application();
+    backend().test_mode = true;
+}
+
+void xvt_test_process_events() {
+    // Updates posted while handling updates are owed too: drain a few rounds.
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void xvt_test_reset() {
+    Backend& b = backend();
+    if (b.task) CLOSE_WINDOW(b.task);
+    while (!b.order.empty()) CLOSE_WINDOW(b.order.back());
+    xvt_test_process_events();
+    b.pictures.clear();
+    b.messages.clear();
+    b.dialog_handler = nullptr;
+    b.hidden_bitmaps.clear();
+    b.errnum = 0;
+    b.task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
+    b.drawable_task = 1;
+    b.mouse_trap = 0;
+    reset_text_edits();
+}
+
+void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
+    QWidget* target = client_of(win);
+    if (!target) return;
+    QPoint global = target->mapToGlobal(QPoint(where.h, where.v));
+    // A captured mouse reports to the capturing window, as on the platform.
+    if (QWidget* trap = client_of(backend().mouse_trap)) target = trap;
+    QPointF local = target->mapFromGlobal(global);
+    QEvent::Type qtype;
+    switch (type) {
+        case E_MOUSE_DOWN: qtype = QEvent::MouseButtonPress; break;
+        case E_MOUSE_UP: qtype = QEvent::MouseButtonRelease; break;
+        case E_MOUSE_DBL: qtype = QEvent::MouseButtonDblClick; break;
+        default: qtype = QEvent::MouseMove; break;
+    }
+    Qt::MouseButton b = button == 1 ? Qt::RightButton : button == 2 ? Qt::MiddleButton : Qt::LeftButton;
+    Qt::MouseButtons held = qtype == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
+    QMouseEvent ev(qtype, local, QPointF(global), qtype == QEvent::MouseMove ? Qt::NoButton : b, held,
+                   Qt::NoModifier);
+    QApplication::sendEvent(target, &ev);
+}
+
+void xvt_test_key(WINDOW win, int16_t ch) {
+    QWidget* target = client_of(win);
+    if (!target) return;
+    int key = ch == ' ' ? Qt::Key_Space : (ch >= 'a' && ch <= 'z') ? ch - 'a' + Qt::Key_A : ch;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(ch)));
+    QApplication::sendEvent(target, &release);
+}
+
+bool xvt_test_choose_menu(WINDOW win, int16_t tag) {
+    QAction* action = menu_action(win, tag);
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+}
+
+bool xvt_test_menu_enabled(WINDOW win, int16_t tag) {
+    QAction* action = menu_action(win, tag);
+    return action && action->isEnabled();
+}
+
+std::vector<std::string> xvt_test_menu_items(WINDOW win) {
+    std::vector<std::string> out;
+    WinRec* rec = find_window_quiet(win);
+    if (!rec || !rec->menubar) return out;
+    for (QAction* top : rec->menubar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu) continue;
+        for (QAction* item : menu->actions()) {
+            int16_t tag = 0;
+            for (const auto& [t, a] : rec->menu_actions)
+                if (a == item) tag = t;
+            out.push_back(top->text().toStdString() + "/" + item->text().toStdString() + "=" + std::to_string(tag));
+        }
+    }
+    return out;
+}
+
+std::vector<XVT_TEST_TIMER> xvt_test_timers(WINDOW win) {
+    std::vector<XVT_TEST_TIMER> out;
+    for (const auto& [id, timer] : backend().timers)
+        if (win == 0 || timer.win == win) out.push_back({id, timer.win, timer.interval_ms});
+    return out;
+}
+
+namespace {
+
+XVT_TEST_IMAGE test_image(const QImage& source) {
+    XVT_TEST_IMAGE out;
+    QImage img = source.convertToFormat(QImage::Format_RGB32);
+    out.width = img.width();
+    out.height = img.height();
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < out.width; ++x) out.pixels[static_cast<size_t>(y) * out.width + x] = row[x] & 0xFFFFFF;
+    }
+    return out;
+}
+
+}  // namespace
+
+XVT_TEST_IMAGE xvt_test_grab(WINDOW win) {
+    QWidget* client = client_of(win);
+    if (!client) return {};
+    xvt_test_process_events();
+    return test_image(client->grab().toImage());
+}
+
+XVT_TEST_IMAGE xvt_test_bitmap(int16_t id) { return test_image(QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(id))); }
+
+std::vector<XVT_TEST_WINDOW> xvt_test_windows() {
+    std::vector<XVT_TEST_WINDOW> out;
+    Backend& b = backend();
+    for (WINDOW h : b.order) {
+        WinRec* rec = find_window_quiet(h);
+        if (!rec || !rec->client || !rec->outer) continue;
+        QRect client = rec->client->geometry();
+        QRect outer = rec->outer->isWindow() ? rec->outer->frameGeometry() : rec->outer->geometry();
+        if (rec->outer->isWindow()) client = QRect(rec->client->mapToGlobal(QPoint(0, 0)), rec->client->size());
+        out.push_back({h, rec->kind, rec->parent, rec->title, rct_of(client), rct_of(outer), rec->outer->isVisible()});
+    }
+    return out;
+}
+
+int16_t xvt_test_window_icon_id(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    return rec && rec->outer && !rec->outer->windowIcon().isNull() ? rec->icon_id : 0;
+}
+
+uint32_t xvt_test_window_flags(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    if (!rec || !rec->outer || !rec->outer->isWindow()) return 0;
+    QWidget* w = rec->outer;
+    uint32_t flags = 0;
+    if (w->windowFlags() & Qt::WindowCloseButtonHint) flags |= WSF_CLOSE;
+    if (w->windowFlags() & Qt::WindowMinimizeButtonHint) flags |= WSF_ICONIZABLE;
+    if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || w->minimumSize() != w->maximumSize())
+        flags |= WSF_SIZE;
+    if (w->windowState() & Qt::WindowMaximized) flags |= WSF_MAXIMIZED;
+    return flags;
+}
+
+RCT xvt_test_screen_available() { return rct_of(QGuiApplication::primaryScreen()->availableGeometry()); }
+
+std::vector<XVT_TEST_MESSAGE> xvt_test_messages() { return backend().messages; }
+
+void xvt_test_clear_messages() { backend().messages.clear(); }
+
+void xvt_test_on_dialog(std::function<void(XVT_TEST_DIALOG&)> handler) {
+    backend().dialog_handler = std::move(handler);
+}
+
+int32_t xvt_test_live_pictures() { return static_cast<int32_t>(backend().pictures.size()); }
+
+void xvt_test_hide_bitmap(int16_t id) { backend().hidden_bitmaps.insert(id); }

@@ -1,0 +1,732 @@
+// Windows, events and timers over Qt widgets.
+//
+// Implemented here:
+//  - the window table (handles never reused; closed handles fail with 4)
+//  - task window (frame + menu bar + drawable client), plain and borderless
+//    child windows, hidden top-level helper windows on the screen window
+//  - Qt input, resize, focus and close turned into event records
+//  - E_UPDATE owed after creation, resize and INVALIDATE_RECT, delivered
+//    from the event loop; drawing itself goes to the backing image at once
+//  - timers, mouse capture, attributes, quitting
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "backend.h"
+
+namespace {
+
+constexpr int16_t kDefaultIconId = 9012;
+const QEvent::Type kUpdateEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
+bool handler_wants(const WinRec* rec, int16_t type) {
+    return rec->handler && (rec->event_mask == -1 || (rec->event_mask & (int32_t{1} << type)) != 0);
+}
+
+// Delivers a platform-originated event: only to a window that has had its
+// E_CREATE and is not being destroyed.
+void deliver(WINDOW win, EVENT& ev) {
+    WinRec* rec = find_window_quiet(win);
+    if (!rec || !rec->created || rec->closing) return;
+    DISPATCH_EVENT(win, &ev);
+}
+
+bool fire_timer(int32_t id) {
+    Backend& b = backend();
+    auto it = b.timers.find(id);
+    if (it == b.timers.end()) return false;
+    EVENT ev{};
+    ev.type = E_TIMER;
+    ev.v.timer.id = id;
+    deliver(it->second.win, ev);
+    return true;
+}
+
+void send_size(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    if (!rec || !rec->created || rec->closing || !rec->client) return;
+    QSize size = rec->client->size();
+    if (size == rec->last_size_sent) return;
+    rec->last_size_sent = size;
+    EVENT ev{};
+    ev.type = E_SIZE;
+    ev.v.size.height = static_cast<int16_t>(size.height());
+    ev.v.size.width = static_cast<int16_t>(size.width());
+    DISPATCH_EVENT(win, &ev);
+}
+
+void resize_backing(WinRec* rec, QSize size) {
+    if (size.isEmpty()) size = QSize(1, 1);
+    if (rec->backing.size() == size) return;
+    QImage grown(size, QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    if (!rec->backing.isNull()) {
+        QPainter p(&grown);
+        p.drawImage(0, 0, rec->backing);
+    }
+    rec->backing = grown;
+}
+
+PNT point_of(const QPointF& pos) {
+    return PNT{static_cast<int16_t>(pos.y()), static_cast<int16_t>(pos.x())};
+}
+
+int16_t button_of(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::RightButton: return 1;
+        case Qt::MiddleButton: return 2;
+        default: return 0;
+    }
+}
+
+// The client area of every drawable window: shows the backing image and
+// turns input into events.
+class Surface : public QWidget {
+public:
+    Surface(WINDOW win, QWidget* parent) : QWidget(parent), win_(win) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == kUpdateEvent) {
+            flush_update();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        WinRec* rec = find_window_quiet(win_);
+        if (rec && !rec->backing.isNull())
+            p.drawImage(e->rect(), rec->backing, e->rect());
+        else
+            p.fillRect(e->rect(), Qt::white);
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        WinRec* rec = find_window_quiet(win_);
+        if (!rec) return;
+        resize_backing(rec, size());
+        send_size(win_);
+        if ((rec = find_window_quiet(win_))) invalidate(rec, rect());
+    }
+
+    void mousePressEvent(QMouseEvent* e) override { mouse(E_MOUSE_DOWN, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { mouse(E_MOUSE_UP, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mouse(E_MOUSE_DBL, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { mouse(E_MOUSE_MOVE, e); }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        QString text = e->text();
+        if (text.isEmpty() || text.at(0).unicode() > 0xFF) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        EVENT ev{};
+        ev.type = E_CHAR;
+        ev.v.chr.ch = static_cast<int16_t>(text.at(0).unicode());
+        ev.v.chr.shift = e->modifiers() & Qt::ShiftModifier;
+        ev.v.chr.control = e->modifiers() & Qt::ControlModifier;
+        deliver(win_, ev);
+    }
+
+    void focusInEvent(QFocusEvent*) override { focus(true); }
+    void focusOutEvent(QFocusEvent*) override { focus(false); }
+
+private:
+    void flush_update() {
+        WinRec* rec = find_window_quiet(win_);
+        if (!rec) return;
+        rec->update_posted = false;
+        QRect area = rec->pending_update & QRect(QPoint(0, 0), size());
+        rec->pending_update = QRect();
+        if (area.isEmpty()) return;
+        EVENT ev{};
+        ev.type = E_UPDATE;
+        ev.v.update.rct = RCT{static_cast<int16_t>(area.top()), static_cast<int16_t>(area.left()),
+                              static_cast<int16_t>(area.bottom() + 1), static_cast<int16_t>(area.right() + 1)};
+        deliver(win_, ev);
+    }
+
+    void mouse(int16_t type, QMouseEvent* e) {
+        EVENT ev{};
+        ev.type = type;
+        ev.v.mouse.where = point_of(e->position());
+        ev.v.mouse.shift = e->modifiers() & Qt::ShiftModifier;
+        ev.v.mouse.control = e->modifiers() & Qt::ControlModifier;
+        ev.v.mouse.button = button_of(type == E_MOUSE_MOVE ? Qt::LeftButton : e->button());
+        deliver(win_, ev);
+    }
+
+    void focus(bool active) {
+        EVENT ev{};
+        ev.type = E_FOCUS;
+        ev.v.active.active = active;
+        deliver(win_, ev);
+    }
+
+    WINDOW win_;
+};
+
+// The task window: menu bar on top, the drawable client under it.
+class TaskFrame : public QWidget {
+public:
+    explicit TaskFrame(WINDOW win) : win_(win) {}
+    void set_parts(QMenuBar* bar, QWidget* client) {
+        bar_ = bar;
+        client_ = client;
+        place_parts();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place_parts(); }
+    void closeEvent(QCloseEvent* e) override {
+        // The program decides whether the close box ends it.
+        e->ignore();
+        EVENT ev{};
+        ev.type = E_CLOSE;
+        deliver(win_, ev);
+    }
+
+private:
+    void place_parts() {
+        int top = 0;
+        if (bar_) {
+            top = bar_->heightForWidth(width());
+            if (top <= 0) top = bar_->sizeHint().height();
+            bar_->setGeometry(0, 0, width(), top);
+        }
+        if (client_) client_->setGeometry(0, top, width(), height() - top);
+    }
+
+    WINDOW win_;
+    QMenuBar* bar_ = nullptr;
+    QWidget* client_ = nullptr;
+};
+
+// Signals that ask the program to quit arrive through a pipe, so that the
+// program's handler runs on the event thread.
+int quit_pipe[2] = {-1, -1};
+
+void on_quit_signal(int) {
+    char c = 1;
+    ssize_t ignored = write(quit_pipe[1], &c, 1);
+    (void)ignored;
+}
+
+bool deliver_quit(bool query) {
+    Backend& b = backend();
+    if (!b.task) return true;
+    b.quit_ok = !query;
+    EVENT ev{};
+    ev.type = E_QUIT;
+    ev.v.query.query = query;
+    deliver(b.task, ev);
+    return b.quit_ok;
+}
+
+void install_quit_sources() {
+    static bool installed = false;
+    if (installed || !qApp) return;
+    installed = true;
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+        if (!deliver_quit(true)) manager.cancel();
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { deliver_quit(false); });
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, quit_pipe) != 0) return;
+    auto* notifier = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char c;
+        ssize_t ignored = read(quit_pipe[0], &c, 1);
+        (void)ignored;
+        deliver_quit(false);
+    });
+    struct sigaction sa{};
+    sa.sa_handler = on_quit_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+Qt::WindowFlags frame_flags(uint32_t flags) {
+    Qt::WindowFlags f = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (flags & WSF_CLOSE) f |= Qt::WindowCloseButtonHint;
+    if (flags & WSF_ICONIZABLE) f |= Qt::WindowMinimizeButtonHint;
+    if (flags & WSF_SIZE) f |= Qt::WindowMaximizeButtonHint;
+    return f;
+}
+
+WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler,
+                   int32_t app_data, const char* title) {
+    Backend& b = backend();
+    auto rec = std::make_unique<WinRec>();
+    rec->handle = b.next_handle++;
+    rec->kind = kind;
+    rec->parent = parent;
+    rec->flags = flags;
+    rec->event_mask = mask;
+    rec->handler = handler;
+    rec->app_data = app_data;
+    rec->title = title ? title : "";
+    GET_NORMAL_CTOOLS(&rec->tools);
+    WinRec* raw = rec.get();
+    b.windows[raw->handle] = std::move(rec);
+    b.order.push_back(raw->handle);
+    return raw;
+}
+
+// E_CREATE, then the first E_SIZE and the first E_UPDATE.
+WINDOW finish_creation(WINDOW win) {
+    EVENT ev{};
+    ev.type = E_CREATE;
+    DISPATCH_EVENT(win, &ev);
+    WinRec* rec = find_window_quiet(win);
+    if (!rec || rec->closing) return 0;  // closed itself during E_CREATE
+    rec->created = true;
+    if (!(rec->flags & WSF_INVISIBLE) && rec->outer) rec->outer->show();
+    send_size(win);
+    if ((rec = find_window_quiet(win)) && rec->client) invalidate(rec, rec->client->rect());
+    return find_window_quiet(win) ? win : 0;
+}
+
+QRect qrect(const RCT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+}  // namespace
+
+// Turns Qt timer ticks into E_TIMER for the timer's window.
+class TimerHost : public QObject {
+protected:
+    void timerEvent(QTimerEvent* e) override {
+        for (const auto& [id, timer] : backend().timers) {
+            if (timer.qt_id != e->timerId()) continue;
+            fire_timer(id);
+            return;
+        }
+    }
+};
+
+Backend& backend() {
+    static Backend b;
+    return b;
+}
+
+WinRec* find_window_quiet(WINDOW win) {
+    auto& w = backend().windows;
+    auto it = w.find(win);
+    return it == w.end() ? nullptr : it->second.get();
+}
+
+WinRec* find_window(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    if (!rec) SET_XVTERRNO(XVT_ERR_BAD_ARG);
+    return rec;
+}
+
+void invalidate(WinRec* rec, const QRect& area) {
+    if (!rec->client || area.isEmpty()) return;
+    if (rec->kind == W_TASK && !backend().drawable_task) return;
+    rec->pending_update |= area;
+    if (!rec->update_posted) {
+        rec->update_posted = true;
+        QCoreApplication::postEvent(rec->client, new QEvent(kUpdateEvent));
+    }
+}
+
+void paint_now(WinRec* rec, const QRect& area) {
+    if (rec->client) rec->client->update(area);
+}
+
+// ---- Start-up -------------------------------------------------------------
+
+int32_t GET_VALUE(WINDOW win, int32_t attr) {
+    Backend& b = backend();
+    if (win != 0) {
+        if (attr != ATTR_NATIVE_WINDOW || !find_window(win)) {
+            SET_XVTERRNO(XVT_ERR_BAD_ARG);
+            return 0;
+        }
+        return win;  // the toolkit's handle doubles as the native one
+    }
+    switch (attr) {
+        case ATTR_SCREEN_WINDOW: return SCREEN_WINDOW;
+        case ATTR_TASK_WINDOW: return b.task;
+        case ATTR_HAVE_COLOR: return 1;
+        case ATTR_INSTANCE: return 1;
+        case ATTR_MULTIPLE_DOC_MODE: return 0;
+        case ATTR_DRAWABLE_TASK_WIN: return b.drawable_task;
+        case ATTR_TASK_WIN_FLAGS: return b.task_flags;
+        default: SET_XVTERRNO(XVT_ERR_BAD_ARG); return 0;
+    }
+}
+
+void SET_VALUE(WINDOW win, int32_t attr, int32_t value) {
+    Backend& b = backend();
+    if (win != 0) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return;
+    }
+    switch (attr) {
+        case ATTR_TASK_WIN_FLAGS: b.task_flags = value; break;
+        case ATTR_DRAWABLE_TASK_WIN: b.drawable_task = value; break;
+        default: SET_XVTERRNO(XVT_ERR_BAD_ARG); break;
+    }
+}
+
+void QUIT_OK(bool ok) { backend().quit_ok = ok; }
+
+void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config) {
+    Backend& b = backend();
+    if (!qApp || !config || !task_eh || b.task) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return;
+    }
+    b.menu_bar_id = config->menu_bar_id;
+    b.about_box_id = config->about_box_id;
+    b.app_name = config->app_name ? config->app_name : "";
+    b.task_title = config->task_title ? config->task_title : "";
+    install_quit_sources();
+
+    uint32_t flags = static_cast<uint32_t>(b.task_flags);
+    WinRec* rec = new_record(W_TASK, SCREEN_WINDOW, flags, -1, task_eh, 0, b.task_title.c_str());
+    WINDOW win = rec->handle;
+    b.task = win;
+
+    auto* frame = new TaskFrame(win);
+    frame->setWindowFlags(frame_flags(flags));
+    frame->setWindowTitle(latin1(b.task_title.c_str()));
+    // The default icon id: the program's icon resource is picked up unasked.
+    QPixmap icon(QStringLiteral(":/icons/%1.bmp").arg(kDefaultIconId));
+    if (!icon.isNull()) {
+        frame->setWindowIcon(QIcon(icon));
+        rec->icon_id = kDefaultIconId;
+    }
+    if (!(flags & WSF_NO_MENUBAR))
+        rec->menubar = build_menubar(frame, b.menu_bar_id, win, rec->menu_actions);
+    auto* client = new Surface(win, frame);
+    client->setFocusPolicy(Qt::StrongFocus);
+    frame->set_parts(rec->menubar, client);
+    rec->outer = frame;
+    rec->client = client;
+
+    // Place the frame over the available area ourselves: with no window
+    // manager nobody honours "maximized".
+    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    if (flags & WSF_MAXIMIZED) {
+        frame->setGeometry(avail);
+        frame->setWindowState(Qt::WindowMaximized);
+    } else {
+        frame->resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+    }
+    frame->show();
+    // Let a window manager finish placing the frame before the program
+    // measures its client area.
+    QElapsedTimer waited;
+    waited.start();
+    while (frame->windowHandle() && !frame->windowHandle()->isExposed() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+    if (!(rec = find_window_quiet(win))) return;
+    if (!(flags & WSF_SIZE)) frame->setFixedSize(frame->size());
+    resize_backing(rec, client->size());
+    rec->backing.fill(QColor(0x80, 0x80, 0x80));
+
+    if (!finish_creation(win) || b.test_mode) return;
+    QApplication::exec();
+}
+
+// ---- Windows and events ---------------------------------------------------
+
+WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t, WINDOW parent, uint32_t flags,
+                     int32_t event_mask, EVENT_HANDLER handler, int32_t app_data) {
+    if (!rct || !qApp || (kind != W_PLAIN && kind != W_NO_BORDER)) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return 0;
+    }
+    QWidget* parent_widget = nullptr;
+    if (parent != SCREEN_WINDOW) {
+        WinRec* p = find_window(parent);
+        if (!p || !p->client) return 0;
+        parent_widget = p->client;
+    }
+    WinRec* rec = new_record(kind, parent, flags, event_mask, handler, app_data, title);
+    auto* surface = new Surface(rec->handle, parent_widget);
+    if (!parent_widget) surface->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    surface->setGeometry(qrect(*rct));
+    if (flags & WSF_DISABLED) surface->setEnabled(false);
+    rec->outer = surface;
+    rec->client = surface;
+    resize_backing(rec, surface->size());
+    return finish_creation(rec->handle);
+}
+
+void CLOSE_WINDOW(WINDOW win) {
+    Backend& b = backend();
+    WinRec* rec = find_window(win);
+    if (!rec || rec->closing) return;
+    rec->closing = true;
+
+    std::vector<WINDOW> children;
+    for (WINDOW h : b.order)
+        if (WinRec* c = find_window_quiet(h); c && c->parent == win) children.push_back(h);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) CLOSE_WINDOW(*it);
+
+    EVENT ev{};
+    ev.type = E_DESTROY;
+    DISPATCH_EVENT(win, &ev);
+
+    kill_window_timers(win);
+    destroy_window_text_edits(win);
+    if (b.mouse_trap == win) RELEASE_MOUSE();
+    if (!(rec = find_window_quiet(win))) return;
+    QPointer<QWidget> widget = rec->outer;
+    b.windows.erase(win);
+    std::erase(b.order, win);
+    if (widget) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    if (win == b.task) {
+        b.task = 0;
+        if (!b.test_mode) QCoreApplication::exit(0);
+    }
+}
+
+int32_t DISPATCH_EVENT(WINDOW win, EVENT* ep) {
+    WinRec* rec = find_window(win);
+    if (!rec || !ep) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return -1;
+    }
+    if (ep->type < 0 || ep->type > 31 || !handler_wants(rec, ep->type)) return -1;
+    EVENT_HANDLER handler = rec->handler;
+    return handler(win, ep);
+}
+
+int32_t GET_APP_DATA(WINDOW win) {
+    WinRec* rec = find_window(win);
+    return rec ? rec->app_data : 0;
+}
+
+void SET_APP_DATA(WINDOW win, int32_t data) {
+    if (WinRec* rec = find_window(win)) rec->app_data = data;
+}
+
+WINDOW GET_PARENT(WINDOW win) {
+    WinRec* rec = find_window(win);
+    return rec ? rec->parent : 0;
+}
+
+int16_t GET_WINDOW_TYPE(WINDOW win) {
+    if (win == SCREEN_WINDOW) return W_SCREEN;
+    WinRec* rec = find_window(win);
+    return rec ? rec->kind : 0;
+}
+
+XVT_SLIST LIST_WINDOWS() {
+    Backend& b = backend();
+    XVT_SLIST list = SLIST_NEW(false);
+    for (WINDOW h : b.order) {
+        WinRec* rec = find_window_quiet(h);
+        if (rec && (rec->kind == W_TASK || rec->kind == W_DOC))
+            SLIST_ADD(list, nullptr, rec->title.c_str(), static_cast<long>(h));
+    }
+    return list;
+}
+
+RCT* GET_CLIENT_RECT(WINDOW win, RCT* rct) {
+    if (!rct) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
+    QSize size;
+    if (win == SCREEN_WINDOW) {
+        size = QGuiApplication::primaryScreen()->geometry().size();
+    } else {
+        WinRec* rec = find_window(win);
+        if (!rec || !rec->client) return nullptr;
+        size = rec->client->size();
+    }
+    *rct = RCT{0, 0, static_cast<int16_t>(size.height()), static_cast<int16_t>(size.width())};
+    return rct;
+}
+
+RCT* GET_OUTER_RECT(WINDOW win, RCT* rct) {
+    WinRec* rec = find_window(win);
+    if (!rct || !rec || !rec->outer) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
+    QRect r = rec->outer->isWindow() ? rec->outer->frameGeometry() : rec->outer->geometry();
+    *rct = RCT{static_cast<int16_t>(r.top()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.bottom() + 1),
+               static_cast<int16_t>(r.right() + 1)};
+    return rct;
+}
+
+void MOVE_WINDOW(WINDOW win, const RCT* rct) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rct || !rec->client) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return;
+    }
+    if (rec->kind == W_TASK) return;  // the task window keeps its place
+    rec->client->setGeometry(qrect(*rct));
+}
+
+void TRANSLATE_POINTS(WINDOW from, WINDOW to, PNT* pnts, int16_t count) {
+    auto widget_of = [](WINDOW w) -> QWidget* {
+        if (w == SCREEN_WINDOW) return nullptr;
+        WinRec* rec = find_window(w);
+        return rec ? rec->client.data() : nullptr;
+    };
+    QWidget* src = widget_of(from);
+    QWidget* dst = widget_of(to);
+    if (!pnts || count < 0 || (from != SCREEN_WINDOW && !src) || (to != SCREEN_WINDOW && !dst)) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return;
+    }
+    for (int16_t i = 0; i < count; ++i) {
+        QPoint p(pnts[i].h, pnts[i].v);
+        if (src) p = src->mapToGlobal(p);
+        if (dst) p = dst->mapFromGlobal(p);
+        pnts[i] = PNT{static_cast<int16_t>(p.y()), static_cast<int16_t>(p.x())};
+    }
+}
+
+void SHOW_WINDOW(WINDOW win, bool show) {
+    WinRec* rec = find_window(win);
+    if (rec && rec->outer) rec->outer->setVisible(show);
+}
+
+void SET_FRONT_WINDOW(WINDOW win) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rec->outer) return;
+    rec->outer->raise();
+    if (rec->outer->isWindow()) rec->outer->activateWindow();
+}
+
+void INVALIDATE_RECT(WINDOW win, const RCT* rct) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rec->client) return;
+    invalidate(rec, rct ? qrect(*rct) : rec->client->rect());
+}
+
+void SET_TITLE(WINDOW win, const char* title) {
+    WinRec* rec = find_window(win);
+    if (!rec || !title) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return;
+    }
+    rec->title = title;
+    if (rec->outer && rec->outer->isWindow()) rec->outer->setWindowTitle(latin1(title));
+}
+
+char* GET_TITLE(WINDOW win, char* buf, int32_t size) {
+    WinRec* rec = find_window(win);
+    if (!rec || !buf || size <= 0) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
+    size_t n = std::min(rec->title.size(), static_cast<size_t>(size - 1));
+    rec->title.copy(buf, n);
+    buf[n] = '\0';
+    return buf;
+}
+
+void TRAP_MOUSE(WINDOW win) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rec->client) return;
+    RELEASE_MOUSE();
+    if (rec->client->isVisible()) rec->client->grabMouse();
+    backend().mouse_trap = win;
+}
+
+void RELEASE_MOUSE() {
+    Backend& b = backend();
+    if (WinRec* rec = find_window_quiet(b.mouse_trap); rec && rec->client && rec->client->isVisible())
+        rec->client->releaseMouse();
+    b.mouse_trap = 0;
+}
+
+void WAIT_CURSOR() {
+    // The busy cursor lasts until the event loop is idle again.
+    if (!qApp || QApplication::overrideCursor()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QMetaObject::invokeMethod(qApp, [] { QApplication::restoreOverrideCursor(); }, Qt::QueuedConnection);
+}
+
+// ---- Timers ---------------------------------------------------------------
+
+int32_t SET_TIMER(WINDOW win, int32_t interval_ms) {
+    Backend& b = backend();
+    WinRec* rec = find_window(win);
+    if (!rec || interval_ms <= 0) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return 0;
+    }
+    if (!b.timer_host) b.timer_host = new TimerHost;
+    int qt_id = b.timer_host->startTimer(interval_ms, Qt::PreciseTimer);
+    if (qt_id == 0) {
+        SET_XVTERRNO(XVT_ERR_INVALID_OP);
+        return 0;
+    }
+    int32_t id = b.next_timer++;
+    b.timers[id] = TimerRec{win, interval_ms, qt_id};
+    return id;
+}
+
+void KILL_TIMER(int32_t id) {
+    Backend& b = backend();
+    auto it = b.timers.find(id);
+    if (it == b.timers.end()) return;
+    b.timer_host->killTimer(it->second.qt_id);
+    b.timers.erase(it);
+}
+
+void kill_window_timers(WINDOW win) {
+    std::vector<int32_t> ids;
+    for (const auto& [id, timer] : backend().timers)
+        if (timer.win == win) ids.push_back(id);
+    for (int32_t id : ids) KILL_TIMER(id);
+}
+
+// ---- Testing surface: the parts that need the widgets above ----------------
+
+bool xvt_test_fire_timer(int32_t id) { return fire_timer(id); }
+
+void xvt_test_session_quit() {
+    if (deliver_quit(true)) deliver_quit(false);
+}
+
+void xvt_test_close_box(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    if (rec && rec->outer && rec->outer->isWindow()) rec->outer->close();
+}
+
+void xvt_test_resize_client(WINDOW win, int16_t width, int16_t height) {
+    WinRec* rec = find_window_quiet(win);
+    if (!rec || !rec->client || !rec->outer) return;
+    QSize extra = rec->outer->size() - rec->client->size();
+    QSize outer(width + extra.width(), height + extra.height());
+    rec->outer->setMinimumSize(0, 0);
+    rec->outer->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    rec->outer->resize(outer);
+    if (rec->outer->isWindow() && !(rec->flags & WSF_SIZE)) rec->outer->setFixedSize(outer);
+    QCoreApplication::processEvents();
+}

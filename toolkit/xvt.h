@@ -1,0 +1,376 @@
+// The portability toolkit: windows, events, drawing, fonts, pictures,
+// resources, menus, string lists, printing and messages.
+//
+// Everything above this layer is plain C++ over these types. Handles are
+// small integers into tables the toolkit owns; a closed or unknown handle
+// makes an operation return its failure value and sets the error number to
+// XVT_ERR_BAD_ARG, never crashing. Handles are not reused within a run.
+#pragma once
+
+#include <cstdint>
+
+// ---- Constants ------------------------------------------------------------
+
+// Event types.
+enum : int16_t {
+    E_CREATE = 0,
+    E_DESTROY = 1,
+    E_FOCUS = 2,
+    E_SIZE = 3,
+    E_UPDATE = 4,
+    E_CLOSE = 5,
+    E_MOUSE_DOWN = 6,
+    E_MOUSE_UP = 7,
+    E_MOUSE_MOVE = 8,
+    E_MOUSE_DBL = 9,
+    E_CHAR = 10,
+    E_VSCROLL = 11,
+    E_HSCROLL = 12,
+    E_COMMAND = 13,
+    E_FONT = 14,
+    E_CONTROL = 15,
+    E_TIMER = 16,
+    E_QUIT = 17,
+    E_USER = 18,
+};
+
+// Window and control kinds.
+enum : int16_t {
+    W_DOC = 1,
+    W_PLAIN = 2,
+    W_TASK = 5,
+    W_SCREEN = 6,
+    W_NO_BORDER = 7,
+    WC_PUSHBUTTON = 10,
+    WC_HSCROLL = 13,
+    WC_VSCROLL = 14,
+    WC_LISTBUTTON = 18,
+    WC_LISTEDIT = 19,
+};
+
+// Window flags.
+enum : uint32_t {
+    WSF_SIZE = 0x0001,
+    WSF_CLOSE = 0x0002,
+    WSF_INVISIBLE = 0x0010,
+    WSF_DISABLED = 0x0020,
+    WSF_ICONIZABLE = 0x0080,
+    WSF_NO_MENUBAR = 0x0800,
+    WSF_MAXIMIZED = 0x1000,
+};
+
+// Attributes for GET_VALUE / SET_VALUE.
+enum : int32_t {
+    ATTR_SCREEN_WINDOW = 300,
+    ATTR_TASK_WINDOW = 301,
+    ATTR_HAVE_COLOR = 101,
+    ATTR_DOC_STAGGER_HORZ = 408,
+    ATTR_DOC_STAGGER_VERT = 409,
+    ATTR_NATIVE_WINDOW = 602,
+    ATTR_INSTANCE = 10001,
+    ATTR_MULTIPLE_DOC_MODE = 10003,
+    ATTR_DRAWABLE_TASK_WIN = 10006,
+    ATTR_TASK_WIN_FLAGS = 10012,
+};
+
+// Error numbers (GET_XVTERRNO).
+enum : int16_t {
+    XVT_ERR_NONE = 0,
+    XVT_ERR_NO_MEMORY = 1,
+    XVT_ERR_INVALID_OP = 3,
+    XVT_ERR_BAD_ARG = 4,
+    XVT_ERR_MISSING = 6,
+};
+
+// Scroll actions in E_CONTROL for scroll bars.
+enum : int16_t {
+    SC_NONE = 0,
+    SC_LINE_UP = 1,
+    SC_LINE_DOWN = 2,
+    SC_PAGE_UP = 3,
+    SC_PAGE_DOWN = 4,
+    SC_THUMB = 5,
+    SC_THUMBTRACK = 6,
+};
+
+// Font families and styles.
+enum : int16_t {
+    FF_SYSTEM = 0,
+    FF_FIXED = 1,
+    FF_TIMES = 2,
+    FF_HELVETICA = 8,
+};
+enum : int16_t {
+    FS_NORMAL = 0,
+    FS_BOLD = 1,
+    FS_ITALIC = 2,
+};
+
+// Colours: 0xIIRRGGBB, the index byte is not used in drawing.
+using COLOR = uint32_t;
+constexpr COLOR COLOR_RED = 0x01FF0000;
+constexpr COLOR COLOR_GREEN = 0x0200FF00;
+constexpr COLOR COLOR_BLUE = 0x030000FF;
+constexpr COLOR COLOR_CYAN = 0x0400FFFF;
+constexpr COLOR COLOR_MAGENTA = 0x05FF00FF;
+constexpr COLOR COLOR_YELLOW = 0x06FFFF00;
+constexpr COLOR COLOR_BLACK = 0x07000000;
+constexpr COLOR COLOR_DK_GRAY = 0x08404040;
+constexpr COLOR COLOR_GRAY = 0x09808080;
+constexpr COLOR COLOR_LT_GRAY = 0x0AC0C0C0;
+constexpr COLOR COLOR_WHITE = 0x0BFFFFFF;
+
+// Pen patterns, brush patterns and drawing modes.
+enum : int16_t { PAT_NONE = 0, PAT_HOLLOW = 1, PAT_SOLID = 2 };
+enum : int16_t { M_COPY = 0, M_XOR = 1 };
+
+// Control justification, as the controls store it.
+enum : uint32_t { CTL_LEFT = 0x2000, CTL_CENTER = 0x4000, CTL_RIGHT = 0x8000 };
+
+// ---- Plain records --------------------------------------------------------
+
+using WINDOW = int32_t;    // 0 = none
+using PICTURE = int32_t;   // 0 = none
+using TXEDIT = int16_t;    // -1 = none
+using XVT_SLIST = struct xvt_slist*;
+using SLIST_ITEM = struct xvt_slist_elt*;
+
+struct RCT {
+    int16_t top, left, bottom, right;
+};
+
+struct PNT {
+    int16_t v, h;
+};
+
+struct FONT {
+    int16_t family;
+    int16_t style;
+    int16_t size;  // points
+};
+
+struct CPEN {
+    int16_t width;
+    int16_t pat;
+    int16_t style;
+    COLOR color;
+};
+
+struct CBRUSH {
+    int16_t pat;
+    COLOR color;
+};
+
+struct DRAW_CTOOLS {
+    CPEN pen;
+    CBRUSH brush;
+    int16_t mode;
+    COLOR fore_color;
+    COLOR back_color;
+    bool opaque_text;
+};
+
+// What a native control reports in E_CONTROL.
+struct CONTROL_INFO {
+    int16_t type;  // control kind (WC_*)
+    WINDOW win;    // the control's window
+    union {
+        struct {
+            int16_t what;  // SC_*
+            int16_t pos;
+        } scroll;
+        struct {
+            bool dbl_click;
+        } lbox;
+        struct {
+            bool active;
+        } edit;
+    } v;
+};
+
+struct EVENT {
+    int16_t type;
+    union {
+        struct {
+            bool active;
+        } active;
+        struct {
+            int16_t height, width;
+        } size;
+        struct {
+            RCT rct;
+        } update;
+        struct {
+            PNT where;
+            bool shift, control;
+            int16_t button;  // 0 left, 1 right, 2 middle
+        } mouse;
+        struct {
+            int16_t ch;
+            bool shift, control;
+        } chr;
+        struct {
+            int16_t tag;
+            bool shift, control;
+        } cmd;
+        struct {
+            int16_t id;
+            CONTROL_INFO ci;
+        } ctl;
+        struct {
+            int32_t id;
+        } timer;
+        struct {
+            bool query;
+        } query;
+        struct {
+            int32_t id;
+            void* ptr;
+        } user;
+    } v;
+};
+
+using EVENT_HANDLER = int32_t (*)(WINDOW win, EVENT* ep);
+
+// Given to XVTWI_XVT_SYSTEM; must stay valid while the toolkit runs.
+struct XVT_CONFIG {
+    int16_t menu_bar_id;
+    int16_t about_box_id;
+    const char* base_app_name;
+    const char* app_name;
+    const char* task_title;
+};
+
+struct PRINT_RCD;  // a printer and its page set-up, owned by the toolkit
+
+// ---- Start-up -------------------------------------------------------------
+
+// The program's entry; the toolkit's own main() calls it once the toolkit is
+// initialised and ends the process with code 0 when it returns.
+int xvt_app_main(int argc, char* argv[]);
+
+// Creates the task window from the attributes and the configuration, sends
+// it E_CREATE and runs the event loop until the task window is closed.
+void XVTWI_XVT_SYSTEM(uint32_t flags, EVENT_HANDLER task_eh, const XVT_CONFIG* config);
+
+int32_t GET_VALUE(WINDOW win, int32_t attr);
+void SET_VALUE(WINDOW win, int32_t attr, int32_t value);
+
+// Answer to an E_QUIT that asks whether the application may quit.
+void QUIT_OK(bool ok);
+
+// ---- Windows and events ---------------------------------------------------
+
+// E_CREATE reaches the handler before this returns; 0 on failure.
+WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t menu_id, WINDOW parent,
+                     uint32_t flags, int32_t event_mask, EVENT_HANDLER handler, int32_t app_data);
+WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags,
+                      int32_t app_data, int16_t id);
+WINDOW GET_CTL_WINDOW(WINDOW parent, int16_t id);
+// Sends E_DESTROY to the window's children, then to the window, and frees it.
+// A handler may close its own window.
+void CLOSE_WINDOW(WINDOW win);
+// Calls the window's handler when its event mask has bit 1 << type (-1: all);
+// returns the handler's result, else -1.
+int32_t DISPATCH_EVENT(WINDOW win, EVENT* ep);
+
+int32_t GET_APP_DATA(WINDOW win);
+void SET_APP_DATA(WINDOW win, int32_t data);
+WINDOW GET_PARENT(WINDOW win);
+int16_t GET_WINDOW_TYPE(WINDOW win);  // 0 when the window is unknown
+int16_t GET_CONTROL_ID(WINDOW win);
+// A string list of the top-level and document windows: titles with the
+// windows as element data.
+XVT_SLIST LIST_WINDOWS();
+
+RCT* GET_CLIENT_RECT(WINDOW win, RCT* rct);     // in its own client coordinates
+RCT* GET_OUTER_RECT(WINDOW win, RCT* rct);      // in its parent's client coordinates
+void MOVE_WINDOW(WINDOW win, const RCT* rct);   // client rectangle, parent's coordinates
+void TRANSLATE_POINTS(WINDOW from, WINDOW to, PNT* pnts, int16_t count);
+void SHOW_WINDOW(WINDOW win, bool show);
+void SET_FRONT_WINDOW(WINDOW win);
+void INVALIDATE_RECT(WINDOW win, const RCT* rct);  // null: the whole client area
+void SET_TITLE(WINDOW win, const char* title);
+char* GET_TITLE(WINDOW win, char* buf, int32_t size);
+void TRAP_MOUSE(WINDOW win);
+void RELEASE_MOUSE();
+void WAIT_CURSOR();
+
+// Timers repeat until killed; each tick is an E_TIMER with the id.
+int32_t SET_TIMER(WINDOW win, int32_t interval_ms);
+void KILL_TIMER(int32_t id);
+
+// ---- Drawing --------------------------------------------------------------
+
+void CLEAR_WINDOW(WINDOW win, COLOR color);
+DRAW_CTOOLS* GET_NORMAL_CTOOLS(DRAW_CTOOLS* tools);
+DRAW_CTOOLS* WIN_GET_DRAW_CTOOLS(WINDOW win, DRAW_CTOOLS* tools);
+void WIN_SET_DRAW_CTOOLS(WINDOW win, const DRAW_CTOOLS* tools);
+void WIN_SET_CPEN(WINDOW win, const CPEN* pen);
+void WIN_SET_CBRUSH(WINDOW win, const CBRUSH* brush);
+void WIN_SET_FORE_COLOR(WINDOW win, COLOR color);
+void WIN_SET_BACK_COLOR(WINDOW win, COLOR color);
+void WIN_MOVE_TO(WINDOW win, PNT pnt);
+void WIN_DRAW_LINE(WINDOW win, PNT pnt);
+void WIN_DRAW_RECT(WINDOW win, const RCT* rct);
+void WIN_DRAW_TEXT(WINDOW win, int16_t x, int16_t y, const char* text, int16_t len);
+
+// ---- Fonts ----------------------------------------------------------------
+
+FONT SELECT_FONT(int16_t family, int16_t style, int16_t size);
+void WIN_SET_FONT(WINDOW win, const FONT* font, bool use_tools_font);
+void WIN_SET_FONT_REQUEST(WINDOW win, int16_t family, int16_t style, int16_t size);
+void WIN_GET_FONT_METRICS(WINDOW win, int16_t* leading, int16_t* ascent, int16_t* descent);
+int16_t WIN_GET_TEXT_WIDTH(WINDOW win, const char* text, int16_t len);
+
+// ---- Pictures -------------------------------------------------------------
+
+// Copies the picture into the destination rectangle, stretched to fill it.
+void WIN_PICTURE_DRAW(WINDOW win, PICTURE pic, const RCT* dest);
+void PICTURE_FREE(PICTURE pic);
+// Platform shims: load bitmap resource `id` of the application, and read a
+// bitmap's size. Both fail quietly (0 / false).
+PICTURE PLATFORM_LOAD_BITMAP(int32_t instance, int16_t id);
+bool PLATFORM_GET_BITMAP_SIZE(PICTURE pic, int16_t* width, int16_t* height);
+
+// ---- Resources, menus, string lists, matching -----------------------------
+
+// Copies string resource `id` (at most size - 1 characters); null when the
+// string does not exist.
+char* GET_RES_STR(int32_t id, char* buf, int32_t size);
+void WIN_MENU_ENABLE(WINDOW win, int16_t tag, bool enable);
+// Shows the About box of the configuration modally; false when it cannot.
+bool ABOUT_BOX();
+// Pattern match: "*" any run, "?" any one character, "\\" quotes the next.
+bool XVT_MATCH(const char* pattern, const char* text, bool case_sensitive);
+
+XVT_SLIST SLIST_NEW(bool sorted);
+void SLIST_DISPOSE(XVT_SLIST list);
+SLIST_ITEM SLIST_ADD(XVT_SLIST list, SLIST_ITEM after, const char* text, long data);
+int32_t SLIST_COUNT(XVT_SLIST list);
+SLIST_ITEM SLIST_FIRST(XVT_SLIST list);
+SLIST_ITEM SLIST_NEXT(XVT_SLIST list, SLIST_ITEM elt);
+char* SLIST_GET(XVT_SLIST list, SLIST_ITEM elt, long* data);
+// The text of the element at `index`, null when there is none.
+char* SLIST_ELT(XVT_SLIST list, int32_t index);
+void SLIST_DBG(XVT_SLIST list);
+
+// ---- Printing -------------------------------------------------------------
+
+PRINT_RCD* GET_PRINT_RCD(int32_t* size);
+void FREE_PRINT_RCD(PRINT_RCD* rcd);
+// The platform's printer dialog on the record; true when the user accepted.
+bool PAGE_SETUP_DLG(PRINT_RCD* rcd);
+
+// ---- Messages and error number --------------------------------------------
+
+// Shows a modal message and goes on.
+void XVT_ERROR(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void XVT_NOTE(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Shows the text in a box titled "System Error" and ends the program (code 1).
+[[noreturn]] void XVT_FATAL(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Writes one line to standard error.
+void XVT_DBG(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+void SET_XVTERRNO(int16_t err);
+int16_t GET_XVTERRNO();

@@ -1,0 +1,109 @@
+// The toolkit's testing surface: drive the program headless, the way a user
+// would, and read back what a user would see.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "xvt.h"
+
+struct XVT_TEST_IMAGE {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool save_png(const char* path) const;
+};
+
+struct XVT_TEST_WINDOW {
+    WINDOW win;
+    int16_t kind;
+    WINDOW parent;
+    std::string title;
+    RCT client;  // in the window's parent's client coordinates (screen for top-level)
+    RCT outer;
+    bool visible;
+};
+
+enum XVT_MESSAGE_KIND { MSG_ERROR, MSG_NOTE, MSG_FATAL, MSG_DBG };
+struct XVT_TEST_MESSAGE {
+    XVT_MESSAGE_KIND kind;
+    std::string text;
+};
+
+// A modal dialog or message box as the test sees it while it is open.
+struct XVT_TEST_DIALOG {
+    std::string title;
+    std::string kind;   // "about", "message", "print-setup"
+    RCT rect;           // outer rectangle, screen coordinates
+    struct Item {
+        std::string type;  // "text" or "button"
+        std::string text;
+        RCT rect;          // dialog client coordinates
+        bool is_default;
+        bool centred;
+    };
+    std::vector<Item> items;
+    // Closes the dialog; true for its accept button (OK), false to cancel.
+    std::function<void(bool accept)> close;
+};
+
+// Creates the application for tests (offscreen unless a platform is set),
+// registers the fonts, and makes XVTWI_XVT_SYSTEM return after creating the
+// task window instead of running the loop.
+void xvt_test_init(int* argc, char** argv);
+// Closes every window and forgets all toolkit state, ready for the next test.
+void xvt_test_reset();
+void xvt_test_process_events();
+
+// Input, delivered as platform events to the window.
+void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button = 0);
+void xvt_test_key(WINDOW win, int16_t ch);
+// The platform's request to quit (log off, shut down, signal).
+void xvt_test_session_quit();
+// Presses the close box of a top-level window.
+void xvt_test_close_box(WINDOW win);
+// Chooses a menu item of the window as a user would; false when it is
+// missing or disabled.
+bool xvt_test_choose_menu(WINDOW win, int16_t tag);
+bool xvt_test_menu_enabled(WINDOW win, int16_t tag);
+// Menu titles and items as shown, "File/&Reviews=601" style.
+std::vector<std::string> xvt_test_menu_items(WINDOW win);
+// Sets the size of a window's client area, as a window manager would.
+void xvt_test_resize_client(WINDOW win, int16_t width, int16_t height);
+
+// Timers of a window (all windows when 0), and firing one now.
+struct XVT_TEST_TIMER {
+    int32_t id;
+    WINDOW win;
+    int32_t interval_ms;
+};
+std::vector<XVT_TEST_TIMER> xvt_test_timers(WINDOW win = 0);
+bool xvt_test_fire_timer(int32_t id);
+
+XVT_TEST_IMAGE xvt_test_grab(WINDOW win);  // client area with its children
+std::vector<XVT_TEST_WINDOW> xvt_test_windows();
+// The icon resource a top-level window shows, 0 for none.
+int16_t xvt_test_window_icon_id(WINDOW win);
+// What the frame really offers: WSF_CLOSE, WSF_ICONIZABLE, WSF_SIZE (a
+// sizing border or maximize box), WSF_MAXIMIZED.
+uint32_t xvt_test_window_flags(WINDOW win);
+RCT xvt_test_screen_available();
+
+std::vector<XVT_TEST_MESSAGE> xvt_test_messages();
+void xvt_test_clear_messages();
+
+// Called whenever a modal dialog opens; without a handler dialogs close at
+// once with their default button.
+void xvt_test_on_dialog(std::function<void(XVT_TEST_DIALOG&)> handler);
+
+int32_t xvt_test_live_pictures();
+int32_t xvt_test_live_text_edits();
+// The pixels of a bitmap resource.
+XVT_TEST_IMAGE xvt_test_bitmap(int16_t id);
+// Hides a resource from the program, as if it had never been built in.
+void xvt_test_hide_bitmap(int16_t id);
+// The lines a text-edit shows after wrapping.
+std::vector<std::string> xvt_test_tx_lines(TXEDIT tx);
+RCT xvt_test_tx_border(TXEDIT tx);

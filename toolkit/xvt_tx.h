@@ -1,0 +1,48 @@
+// Text-edit objects: word-wrapping text that belongs to one window and draws
+// itself into it. A text-edit is named by a 16-bit handle, -1 = none.
+#pragma once
+
+#include "xvt.h"
+
+// Attribute flags given at creation.
+enum : uint32_t {
+    TX_READONLY = 0x0001,
+    TX_WRAP = 0x0002,
+    TX_BORDER = 0x0010,
+    TX_NOCOPY = 0x0100,
+    TX_NOMENU = 0x0800,
+};
+
+constexpr TXEDIT BAD_TXEDIT = -1;
+
+// Called with the text-edit, its first visible line, its number of lines and
+// its horizontal offset; -1 for each value that did not change.
+using TX_SCROLL_CALLBACK = void (*)(TXEDIT tx, int32_t first, int32_t lines, int32_t offset);
+
+TXEDIT TX_CREATE(WINDOW win, const RCT* rct, uint32_t attrs, const FONT* font, int16_t margin, int32_t limit);
+void TX_DESTROY(TXEDIT tx);
+WINDOW TX_GET_WINDOW(TXEDIT tx);
+// Hands an event of the window to its text-edits: they draw on E_UPDATE.
+void TX_EVENT(WINDOW win, EVENT* ep);
+
+void TX_CLEAR(TXEDIT tx);
+// Appends a paragraph when `par` is -1; otherwise inserts it before `par`.
+bool TX_ADD_PAR(TXEDIT tx, int32_t par, const char* text);
+void TX_SUSPEND(TXEDIT tx);
+void TX_RESUME(TXEDIT tx);  // redraws
+
+void TX_SET_BORDER(TXEDIT tx, const RCT* rct);
+void TX_SET_FONT(TXEDIT tx, const FONT* font);  // re-wraps and goes back to the start
+void TX_RESET(TXEDIT tx);
+
+int32_t TX_GET_NUM_LINES(TXEDIT tx);  // after wrapping
+// Any output may be null: first paragraph, first character, first visible
+// line counted from the start, horizontal pixel offset.
+void TX_GET_ORIGIN(TXEDIT tx, int32_t* par, int32_t* chr, int32_t* line, int32_t* offset);
+// By lines / pixels; positive amounts scroll towards the start / left edge.
+void TX_VSCROLL(TXEDIT tx, int32_t lines);
+void TX_HSCROLL(TXEDIT tx, int32_t pixels);
+void TX_SET_SCROLL_CALLBACK(TXEDIT tx, TX_SCROLL_CALLBACK callback);
+
+FONT* XVTWI_TX_GET_FONT(TXEDIT tx, FONT* font);
+RCT* XVTWI_TX_GET_VIEW(TXEDIT tx, RCT* view);  // inner text rectangle
