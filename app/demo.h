@@ -1,0 +1,52 @@
+// The demonstration: start-up, the task window's slide show and its menu.
+#pragma once
+
+#include "xvt.h"
+#include "xvt_tx.h"
+
+constexpr int16_t SLIDE_COUNT = 10;
+constexpr int16_t FIRST_SLIDE_BITMAP = 300;
+constexpr int16_t FIRST_CAPTION_STRING = 500;
+constexpr int32_t SLIDE_INTERVAL_MS = 20000;
+constexpr int16_t DOCUMENT_COUNT = 4;
+
+// Menu bar 1.
+enum : int16_t {
+    MENU_FILE = 600,
+    MENU_REVIEWS = 601,
+    MENU_ABOUT = 602,
+    MENU_EXIT = 603,
+    MENU_PRINT_SETUP = 604,
+    MENU_WINDOW = 605,
+    MENU_TILE = 606,
+    MENU_CASCADE = 607,
+};
+
+// Main toolbar commands.
+enum : int16_t {
+    CMD_PREVIOUS = 101,
+    CMD_EXIT = 102,
+    CMD_NEXT = 103,
+    CMD_INFO = 104,
+    CMD_ORDER_FORM = 105,
+    CMD_QUESTIONS = 106,
+    CMD_REVIEWS = 107,
+};
+
+// Program-wide state of the slide show.
+extern int16_t slide_bitmaps[SLIDE_COUNT];
+extern int16_t current_slide;
+extern int16_t caption_index;
+extern int32_t slide_timer;
+extern WINDOW main_toolbar;
+extern TXEDIT caption_tx;
+extern FONT doc_fonts[DOCUMENT_COUNT];
+extern PRINT_RCD* print_record;
+
+int32_t task_eh(WINDOW win, EVENT* ep);
+void menu_command(WINDOW win, int16_t tag);
+void toolbar_command(int16_t id);
+void draw_slide();
+void show_caption(WINDOW win);
+void start_slide_timer();
+void stop_slide_timer();

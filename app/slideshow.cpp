@@ -1,0 +1,176 @@
+// The task window: ten slides centred between the toolbar and the caption
+// band, advanced by a 20-second timer until the last one.
+#include <cstdio>
+
+#include "demo.h"
+#include "picture.h"
+
+int16_t slide_bitmaps[SLIDE_COUNT];
+int16_t current_slide;
+int16_t caption_index;
+int32_t slide_timer;
+WINDOW main_toolbar;
+TXEDIT caption_tx = BAD_TXEDIT;
+FONT doc_fonts[DOCUMENT_COUNT];
+PRINT_RCD* print_record;
+
+namespace {
+
+constexpr COLOR BACKGROUND = COLOR_GRAY;
+constexpr int16_t SLIDE_BAND_TOP = 40;     // below the toolbar
+constexpr int16_t SLIDE_BAND_BOTTOM = 43;  // above the caption band
+constexpr uint32_t CAPTION_ATTRS = TX_READONLY | TX_WRAP | TX_BORDER | TX_NOCOPY | TX_NOMENU;
+constexpr int16_t LAST_SLIDE = SLIDE_COUNT - 1;
+constexpr int16_t LAST_CAPTION = 2 * LAST_SLIDE;
+
+WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
+
+RCT caption_band(const RCT& c) {
+    return RCT{static_cast<int16_t>(c.bottom - 45), static_cast<int16_t>(c.left + 2), static_cast<int16_t>(c.bottom - 3),
+               static_cast<int16_t>(c.right - 2)};
+}
+
+// Slides without a caption park the empty box out of view: its top below
+// the client area, its bottom above its top.
+RCT hidden_caption(const RCT& c) {
+    return RCT{static_cast<int16_t>(c.bottom + 45), static_cast<int16_t>(c.left + 2), static_cast<int16_t>(c.top + 30),
+               static_cast<int16_t>(c.right - 2)};
+}
+
+void create(WINDOW win) {
+    slide_timer = SET_TIMER(win, SLIDE_INTERVAL_MS);
+    for (FONT& f : doc_fonts) f = FONT{FF_HELVETICA, FS_BOLD, 10};
+    CLEAR_WINDOW(win, BACKGROUND);
+    print_record = GET_PRINT_RCD(nullptr);
+    caption_index = 0;
+
+    RCT client;
+    GET_CLIENT_RECT(win, &client);
+    RCT band = caption_band(client);
+    FONT font = SELECT_FONT(FF_HELVETICA, FS_BOLD, 10);
+    caption_tx = TX_CREATE(win, &band, CAPTION_ATTRS, &font, 0, 0);
+    SET_APP_DATA(win, caption_tx);
+
+    current_slide = 0;
+    for (int16_t i = 0; i < SLIDE_COUNT; ++i) slide_bitmaps[i] = static_cast<int16_t>(FIRST_SLIDE_BITMAP + i);
+    main_toolbar = 0;  // the main toolbar is not built yet
+    show_caption(win);
+}
+
+void destroy(WINDOW win) {
+    if (print_record) {
+        FREE_PRINT_RCD(print_record);
+        print_record = nullptr;
+    }
+    if (GET_APP_DATA(win) != 0) TX_DESTROY(static_cast<TXEDIT>(GET_APP_DATA(win)));
+    caption_tx = BAD_TXEDIT;
+    stop_slide_timer();
+}
+
+void tick(WINDOW win) {
+    if (++current_slide == SLIDE_COUNT) current_slide = 0;
+    if (current_slide == LAST_SLIDE) stop_slide_timer();
+    draw_slide();
+    caption_index += 2;
+    if (caption_index > LAST_CAPTION) caption_index = 0;
+    show_caption(win);
+}
+
+}  // namespace
+
+int32_t task_eh(WINDOW win, EVENT* ep) {
+    switch (ep->type) {
+        case E_CREATE: create(win); break;
+        case E_DESTROY: destroy(win); break;
+        case E_UPDATE:
+            CLEAR_WINDOW(win, BACKGROUND);
+            draw_slide();
+            break;
+        case E_CLOSE: CLOSE_WINDOW(win); break;
+        case E_COMMAND: menu_command(win, ep->v.cmd.tag); break;
+        case E_TIMER: tick(win); break;
+        case E_QUIT:
+            if (ep->v.query.query)
+                QUIT_OK(true);
+            else
+                CLOSE_WINDOW(task_window());
+            break;
+        default: break;
+    }
+    TX_EVENT(win, ep);
+    return 0;
+}
+
+void draw_slide() {
+    WINDOW win = task_window();
+    CLEAR_WINDOW(win, BACKGROUND);
+    int16_t id = slide_bitmaps[current_slide];
+    PICTURE pic = picture_load_resource(id);
+    if (!pic) XVT_FATAL("Cannot load bitmap picture %d", id);
+
+    RCT frame{}, c{};
+    picture_get_frame(pic, &frame);
+    GET_CLIENT_RECT(win, &c);
+    // 16-bit divisions truncating towards zero, each half on its own.
+    int16_t width = frame.right, height = frame.bottom;
+    auto x = static_cast<int16_t>((c.right - c.left) / 2 - width / 2);
+    auto band = static_cast<int16_t>((c.bottom - SLIDE_BAND_BOTTOM) - (c.top + SLIDE_BAND_TOP));
+    auto y = static_cast<int16_t>(band / 2 + SLIDE_BAND_TOP - height / 2);
+    if (!picture_draw_at(win, pic, x, y)) XVT_NOTE("Cannot draw this picture");
+    PICTURE_FREE(pic);
+}
+
+void show_caption(WINDOW win) {
+    RCT c{};
+    GET_CLIENT_RECT(win, &c);
+    RCT rect = (current_slide == 1 || current_slide == LAST_SLIDE) ? hidden_caption(c) : caption_band(c);
+    TX_SET_BORDER(caption_tx, &rect);
+    TX_SUSPEND(caption_tx);
+    TX_CLEAR(caption_tx);
+    for (int16_t i = 0; i < 2; ++i) {
+        char text[256];
+        if (!GET_RES_STR(FIRST_CAPTION_STRING + caption_index + i, text, sizeof text)) text[0] = '\0';
+        TX_ADD_PAR(caption_tx, -1, text);
+    }
+    TX_RESUME(caption_tx);
+}
+
+void start_slide_timer() {
+    stop_slide_timer();
+    slide_timer = SET_TIMER(task_window(), SLIDE_INTERVAL_MS);
+}
+
+void stop_slide_timer() {
+    if (slide_timer) KILL_TIMER(slide_timer);
+    slide_timer = 0;
+}
+
+void toolbar_command(int16_t id) {
+    WINDOW task = task_window();
+    stop_slide_timer();
+    switch (id) {
+        case CMD_PREVIOUS:
+            if (--current_slide < 0)
+                current_slide = LAST_SLIDE;
+            else
+                start_slide_timer();
+            draw_slide();
+            caption_index -= 2;
+            if (caption_index < 0) caption_index = LAST_CAPTION;
+            show_caption(task);
+            break;
+        case CMD_EXIT: CLOSE_WINDOW(task); break;
+        case CMD_NEXT:
+            if (++current_slide == SLIDE_COUNT) current_slide = 0;
+            if (current_slide != LAST_SLIDE) start_slide_timer();
+            draw_slide();
+            caption_index += 2;
+            if (caption_index > LAST_CAPTION) caption_index = 0;
+            show_caption(task);
+            break;
+        default:
+            // The document buttons wait for their documents; until then the
+            // show just stays stopped.
+            break;
+    }
+}
