@@ -1,0 +1,139 @@
+// The task window's frame, its menu, and the ways the program ends.
+#include "demo_fixture.h"
+
+namespace {
+
+using MenuTest = DemoTest;
+
+TEST_F(MenuTest, TaskWindowFillsTheScreenWithTitleIconAndMenus) {
+    EXPECT_EQ(GET_WINDOW_TYPE(task), W_TASK);
+    char title[64];
+    ASSERT_TRUE(GET_TITLE(task, title, sizeof title));
+    EXPECT_STREQ(title, "Tarvex Demonstration ");
+    EXPECT_EQ(xvt_test_window_icon_id(task), 9012);
+    EXPECT_EQ(xvt_test_window_flags(task), WSF_CLOSE | WSF_ICONIZABLE | WSF_MAXIMIZED) << "no sizing, no maximize box";
+    RCT outer{};
+    GET_OUTER_RECT(task, &outer);
+    EXPECT_TRUE(same_rect(outer, xvt_test_screen_available())) << to_string(outer);
+    EXPECT_EQ(xvt_test_menu_items(task),
+              (std::vector<std::string>{"&File/Reviews=601", "&File/About...=602", "&File/Exit=603",
+                                        "&File/Print setup=604", "&Window/Tile=606", "&Window/Cascade=607"}));
+    for (int16_t tag : {601, 602, 603, 604, 606, 607}) EXPECT_TRUE(xvt_test_menu_enabled(task, tag)) << tag;
+}
+
+TEST_F(MenuTest, AboutBoxIsLaidOutInDialogUnits) {
+    std::vector<XVT_TEST_DIALOG> seen;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        seen.push_back(d);
+        d.close(true);
+    });
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_ABOUT));
+    ASSERT_EQ(seen.size(), 1u);
+    const XVT_TEST_DIALOG& about = seen[0];
+    EXPECT_EQ(about.kind, "about");
+    EXPECT_EQ(about.title, "About ...");
+
+    std::vector<XVT_TEST_DIALOG::Item> texts, buttons;
+    for (const auto& item : about.items) (item.type == "text" ? texts : buttons).push_back(item);
+    ASSERT_EQ(texts.size(), 7u);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Tarvex Demo Ver 1.0");
+    EXPECT_NE(texts[6].text.find(" (fax)"), std::string::npos);
+    EXPECT_EQ(texts[6].text.rfind(" (fax)"), texts[6].text.size() - 6);
+
+    // Every text spans the 120-unit width and is centred; they stand at
+    // y = 16, 54, 70, 80, 90, 100 and 110 units, the button at 130 of 146.
+    int width = texts[0].rect.right - texts[0].rect.left;
+    const int units_y[] = {16, 54, 70, 80, 90, 100, 110};
+    const auto& ok = buttons[0];
+    double unit_y = ok.rect.top / 130.0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(texts[i].centred) << i;
+        EXPECT_EQ(texts[i].rect.left, 0) << i;
+        EXPECT_EQ(texts[i].rect.right - texts[i].rect.left, width) << i;
+        EXPECT_NEAR(texts[i].rect.top, units_y[i] * unit_y, 1.0) << i;
+        EXPECT_NEAR(texts[i].rect.bottom - texts[i].rect.top, 8 * unit_y, 1.0) << i;
+    }
+    EXPECT_EQ(ok.text, "OK");
+    EXPECT_TRUE(ok.is_default);
+    double unit_x = width / 120.0;
+    EXPECT_NEAR(ok.rect.left, 40 * unit_x, 1.0);
+    EXPECT_NEAR(ok.rect.right - ok.rect.left, 34 * unit_x, 1.0);
+    EXPECT_NEAR(ok.rect.bottom - ok.rect.top, 12 * unit_y, 1.0);
+    EXPECT_GE(unit_y * 8, 11) << "a text line holds the dialog font";
+}
+
+TEST_F(MenuTest, AboutAndPrintSetupRestartTheShowEvenOnTheLastSlide) {
+    for (int16_t tag : {MENU_ABOUT, MENU_PRINT_SETUP}) {
+        SCOPED_TRACE(tag);
+        xvt_test_reset();
+        xvt_app_main(0, nullptr);
+        task = GET_VALUE(0, ATTR_TASK_WINDOW);
+        for (int i = 0; i < 9; ++i) tick();
+        ASSERT_TRUE(timers().empty());
+        std::vector<std::string> kinds;
+        xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+            kinds.push_back(d.kind);
+            EXPECT_TRUE(xvt_test_timers().empty()) << "no tick while the dialog is open";
+            d.close(false);
+        });
+        ASSERT_TRUE(xvt_test_choose_menu(task, tag));
+        EXPECT_EQ(kinds, std::vector<std::string>{tag == MENU_ABOUT ? "about" : "print-setup"});
+        tick();
+        EXPECT_EQ(current_slide, 0) << "the restarted show wraps to the first slide";
+        EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500), res_str(501)}));
+    }
+}
+
+TEST_F(MenuTest, TileCascadeReviewsAndUnknownTagsOnlyStopTheShow) {
+    for (int16_t tag : std::vector<int16_t>{MENU_TILE, MENU_CASCADE, MENU_REVIEWS, 999}) {
+        SCOPED_TRACE(tag);
+        start_slide_timer();
+        tick();
+        int16_t slide = current_slide;
+        auto before = xvt_test_windows();
+        EVENT ev{};
+        ev.type = E_COMMAND;
+        ev.v.cmd.tag = tag;
+        if (tag == 999)
+            DISPATCH_EVENT(task, &ev);  // as a stray accelerator would
+        else
+            ASSERT_TRUE(xvt_test_choose_menu(task, tag));
+        xvt_test_process_events();
+        EXPECT_TRUE(timers().empty());
+        EXPECT_EQ(current_slide, slide);
+        EXPECT_EQ(xvt_test_windows().size(), before.size());
+        EXPECT_GE(find_slide(slide).first, 0);
+    }
+}
+
+TEST_F(MenuTest, ExitCloseBoxAndSessionQuitEndTheTaskWindow) {
+    const char* ways[] = {"menu", "close box", "session", "signal-style quit"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        xvt_test_reset();
+        xvt_app_main(0, nullptr);
+        task = GET_VALUE(0, ATTR_TASK_WINDOW);
+        ASSERT_EQ(xvt_test_live_text_edits(), 1);
+        std::string w = way;
+        if (w == "menu") {
+            ASSERT_TRUE(xvt_test_choose_menu(task, MENU_EXIT));
+        } else if (w == "close box") {
+            xvt_test_close_box(task);
+        } else if (w == "session") {
+            xvt_test_session_quit();
+        } else {
+            EVENT ev{};
+            ev.type = E_QUIT;
+            ev.v.query.query = false;
+            DISPATCH_EVENT(task, &ev);
+        }
+        xvt_test_process_events();
+        EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+        EXPECT_EQ(print_record, nullptr);
+        EXPECT_EQ(xvt_test_live_text_edits(), 0);
+        EXPECT_TRUE(xvt_test_timers().empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The slide show as the user sees it: slides, captions and the timer.
+#include "demo_fixture.h"
+
+namespace {
+
+using SlideShowTest = DemoTest;
+
+RCT caption_band(const RCT& c) {
+    return RCT{static_cast<int16_t>(c.bottom - 45), 2, static_cast<int16_t>(c.bottom - 3),
+               static_cast<int16_t>(c.right - 2)};
+}
+
+TEST_F(SlideShowTest, StartsOnTheFirstSlideWithItsTwoCaptionLines) {
+    auto [x, y] = find_slide(0);
+    EXPECT_GE(x, 0) << "slide 0 shows centred in its band";
+    EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500), res_str(501)}));
+    EXPECT_TRUE(same_rect(xvt_test_tx_border(caption()), caption_band(client())));
+    FONT f{};
+    XVTWI_TX_GET_FONT(caption(), &f);
+    EXPECT_EQ(f.family, FF_HELVETICA);
+    EXPECT_EQ(f.style, FS_BOLD);
+    EXPECT_EQ(f.size, 10);
+    auto t = timers();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].interval_ms, 20000);
+    XVT_TEST_IMAGE shot = xvt_test_grab(task);
+    EXPECT_EQ(shot.at(0, 60), RGB_GRAY) << "the background is grey";
+    EXPECT_EQ(shot.at(2, client().bottom - 45), RGB_BLACK) << "the caption's frame";
+    EXPECT_EQ(xvt_test_live_pictures(), 0) << "a drawn slide is freed again";
+}
+
+TEST_F(SlideShowTest, FirstSlideSitsAtTheWorkedPlaceIn640By433) {
+    xvt_test_resize_client(task, 640, 433);
+    INVALIDATE_RECT(task, nullptr);
+    XVT_TEST_IMAGE shot = xvt_test_grab(task);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 433);
+    EXPECT_TRUE(slide_shown_at(shot, 0, 46, 63));
+}
+
+TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
+    for (int16_t k = 1; k <= 9; ++k) {
+        SCOPED_TRACE("tick to slide " + std::to_string(k));
+        tick();
+        EXPECT_EQ(current_slide, k);
+        EXPECT_GE(find_slide(k).first, 0);
+        EXPECT_EQ(xvt_test_live_pictures(), 0);
+        RCT c = client();
+        if (k == 1 || k == 9) {
+            EXPECT_EQ(caption_lines(), (std::vector<std::string>{"", ""}));
+            RCT hidden{static_cast<int16_t>(c.bottom + 45), 2, static_cast<int16_t>(c.top + 30),
+                       static_cast<int16_t>(c.right - 2)};
+            EXPECT_TRUE(same_rect(xvt_test_tx_border(caption()), hidden));
+        } else {
+            EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500 + 2 * k), res_str(501 + 2 * k)}));
+            EXPECT_TRUE(same_rect(xvt_test_tx_border(caption()), caption_band(c)));
+        }
+        EXPECT_EQ(timers().size(), k < 9 ? 1u : 0u);
+    }
+}
+
+TEST_F(SlideShowTest, CaptionStringsHaveTheirShape) {
+    for (int16_t k = 0; k < 10; ++k) {
+        std::string first = res_str(500 + 2 * k), second = res_str(501 + 2 * k);
+        bool two = k == 0 || k == 4 || k == 6 || k == 8, none = k == 1 || k == 9;
+        EXPECT_EQ(first.empty(), none) << k;
+        EXPECT_EQ(second.empty(), !two) << k;
+        for (const std::string& s : {first, second}) {
+            EXPECT_LE(s.size(), 90u) << k;
+            if (!s.empty()) {
+                EXPECT_EQ(s.back(), '.') << "one sentence: " << s;
+            }
+        }
+    }
+}
+
+TEST_F(SlideShowTest, SlideBitmapsHaveTheirSizes) {
+    const std::pair<int, int> sizes[] = {{548, 304}, {491, 291}, {437, 345}, {634, 336}, {474, 293},
+                                         {560, 337}, {618, 369}, {479, 345}, {560, 347}, {543, 368}};
+    for (int k = 0; k < 10; ++k) {
+        XVT_TEST_IMAGE bmp = xvt_test_bitmap(static_cast<int16_t>(300 + k));
+        EXPECT_EQ(std::make_pair(bmp.width, bmp.height), sizes[k]) << "slide " << k;
+    }
+}
+
+TEST_F(SlideShowTest, PreviousAndNextStepWithTheirTimerRules) {
+    struct Case {
+        int16_t from;
+        int16_t command;
+        int16_t to;
+        bool running;
+    };
+    const Case cases[] = {
+        {0, CMD_PREVIOUS, 9, false}, {9, CMD_NEXT, 0, true},  {5, CMD_PREVIOUS, 4, true},
+        {8, CMD_NEXT, 9, false},     {3, 999, 3, false},      {2, CMD_NEXT, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slide " + std::to_string(c.from) + " command " + std::to_string(c.command));
+        xvt_test_reset();
+        xvt_app_main(0, nullptr);
+        xvt_test_process_events();
+        task = GET_VALUE(0, ATTR_TASK_WINDOW);
+        for (int16_t k = 0; k < c.from; ++k) tick();
+        int32_t old_timer = timers().empty() ? 0 : timers()[0].id;
+        toolbar_command(c.command);
+        xvt_test_process_events();
+        EXPECT_EQ(current_slide, c.to);
+        EXPECT_GE(find_slide(c.to).first, 0);
+        ASSERT_EQ(timers().size(), c.running ? 1u : 0u);
+        if (c.running) {
+            EXPECT_NE(timers()[0].id, old_timer) << "a full 20 seconds from the press";
+        }
+        if (c.to != 1 && c.to != 9) {
+            EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500 + 2 * c.to), res_str(501 + 2 * c.to)}));
+        }
+    }
+}
+
+TEST_F(SlideShowTest, NeverMoreThanOneSlideTimer) {
+    start_slide_timer();
+    start_slide_timer();
+    EXPECT_EQ(timers().size(), 1u);
+    for (int i = 0; i < 12; ++i) {
+        toolbar_command(i % 3 == 0 ? CMD_PREVIOUS : CMD_NEXT);
+        EXPECT_LE(timers().size(), 1u);
+    }
+    xvt_test_on_dialog([](XVT_TEST_DIALOG& d) { d.close(true); });
+    xvt_test_choose_menu(task, MENU_ABOUT);
+    xvt_test_choose_menu(task, MENU_ABOUT);
+    EXPECT_EQ(timers().size(), 1u);
+    stop_slide_timer();
+    stop_slide_timer();  // stopping a stopped show does nothing
+    EXPECT_TRUE(timers().empty());
+}
+
+TEST_F(SlideShowTest, ARedrawDrawsTheCurrentSlideAgain) {
+    tick();
+    tick();
+    CLEAR_WINDOW(task, COLOR_WHITE);
+    EXPECT_LT(find_slide(2).first, 0);
+    INVALIDATE_RECT(task, nullptr);
+    EXPECT_GE(find_slide(2).first, 0);
+    EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(504), ""}));
+    EXPECT_EQ(xvt_test_live_pictures(), 0);
+}
+
+void tick_onto_missing_slide() {
+    xvt_test_reset();
+    xvt_test_hide_bitmap(303);
+    xvt_app_main(0, nullptr);
+    WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    for (int i = 0; i < 3; ++i) xvt_test_fire_timer(xvt_test_timers(task).at(0).id);
+}
+
+TEST_F(SlideShowTest, AMissingSlideEndsTheProgramWhenItIsDue) {
+    EXPECT_EXIT(tick_onto_missing_slide(), ::testing::ExitedWithCode(1), "Cannot load bitmap picture 303");
+}
+
+}  // namespace

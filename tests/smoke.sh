@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X server, waits for its window, then
+# ends it twice: once through File > Exit, once as a session would (SIGTERM).
+# Each run must end with exit code 0.
+set -euo pipefail
+demo=${1:?usage: smoke.sh path/to/tarvex_demo}
+
+if [ -z "${SMOKE_INSIDE_XVFB:-}" ]; then
+    exec env SMOKE_INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+
+wait_for_window() {
+    for _ in $(seq 1 100); do
+        if xwininfo -root -tree 2>/dev/null | grep -q '"Tarvex Demonstration "'; then return 0; fi
+        sleep 0.1
+    done
+    echo "smoke: the window never appeared" >&2
+    return 1
+}
+
+run_and_end() {
+    local how=$1
+    "$demo" &
+    local pid=$!
+    wait_for_window || { kill -9 "$pid"; return 1; }
+    case $how in
+        menu)
+            xdotool mousemove 15 10 click 1
+            sleep 0.5
+            xdotool key Down Down Down Return
+            ;;
+        signal)
+            kill -TERM "$pid"
+            ;;
+    esac
+    local code=0
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "smoke: '$how' did not end the program" >&2
+        kill -9 "$pid"
+        return 1
+    fi
+    wait "$pid" || code=$?
+    if [ "$code" -ne 0 ]; then
+        echo "smoke: '$how' ended with exit code $code" >&2
+        return 1
+    fi
+    echo "smoke: '$how' ended the program with exit code 0"
+}
+
+run_and_end menu
+run_and_end signal

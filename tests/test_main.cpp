@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "xvt_test.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // The toolkit runs threads of its own: children re-run the binary.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    xvt_test_init(&argc, argv);
+    return RUN_ALL_TESTS();
+}

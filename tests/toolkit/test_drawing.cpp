@@ -1,0 +1,113 @@
+// Drawing shows at once, with the raster rules the controls lay out by.
+#include "support.h"
+
+namespace {
+
+using DrawingTest = ToolkitTest;
+
+// A window that draws nothing on E_UPDATE, so whatever shows was drawn
+// outside it.
+int32_t passive(WINDOW, EVENT*) { return 0; }
+
+void set_pen(WINDOW w, COLOR color, int16_t width = 1) {
+    CPEN pen{width, PAT_SOLID, 0, color};
+    WIN_SET_CPEN(w, &pen);
+}
+
+TEST_F(DrawingTest, DrawingOutsideUpdateShowsAtOnce) {
+    WINDOW w = make_window(60, 40, passive);
+    CLEAR_WINDOW(w, COLOR_BLUE);
+    XVT_TEST_IMAGE img = xvt_test_grab(w);
+    ASSERT_EQ(img.width, 60);
+    EXPECT_EQ(img.at(0, 0), RGB_BLUE);
+    EXPECT_EQ(img.at(59, 39), RGB_BLUE);
+}
+
+TEST_F(DrawingTest, LinesLeaveOutTheirLastPoint) {
+    WINDOW w = make_window(40, 40, passive);
+    struct Case {
+        PNT from, to;
+        std::vector<std::pair<int, int>> drawn, blank;  // (x, y)
+    };
+    const std::vector<Case> cases = {
+        {{5, 2}, {5, 6}, {{2, 5}, {5, 5}}, {{6, 5}, {1, 5}}},          // horizontal
+        {{2, 8}, {6, 8}, {{8, 2}, {8, 5}}, {{8, 6}, {8, 1}}},          // vertical
+        {{0, 3}, {3, 0}, {{3, 0}, {2, 1}, {1, 2}}, {{0, 3}}},          // diagonal, as the hatch runs
+        {{20, 20}, {20, 21}, {{20, 20}}, {{21, 20}, {19, 20}}},        // one pixel
+    };
+    for (const Case& c : cases) {
+        CLEAR_WINDOW(w, COLOR_WHITE);
+        set_pen(w, COLOR_BLACK);
+        WIN_MOVE_TO(w, c.from);
+        WIN_DRAW_LINE(w, c.to);
+        XVT_TEST_IMAGE img = xvt_test_grab(w);
+        for (auto [x, y] : c.drawn) EXPECT_EQ(img.at(x, y), RGB_BLACK) << x << "," << y;
+        for (auto [x, y] : c.blank) EXPECT_EQ(img.at(x, y), RGB_WHITE) << x << "," << y;
+    }
+}
+
+TEST_F(DrawingTest, RectanglesExcludeRightAndBottomAndFillWithTheBrush) {
+    WINDOW w = make_window(40, 40, passive);
+    CLEAR_WINDOW(w, COLOR_WHITE);
+    set_pen(w, COLOR_BLACK);
+    CBRUSH brush{PAT_SOLID, COLOR_RED};
+    WIN_SET_CBRUSH(w, &brush);
+    RCT r{10, 5, 20, 25};
+    WIN_DRAW_RECT(w, &r);
+    XVT_TEST_IMAGE img = xvt_test_grab(w);
+    EXPECT_EQ(img.at(5, 10), RGB_BLACK);
+    EXPECT_EQ(img.at(24, 19), RGB_BLACK);
+    EXPECT_EQ(img.at(25, 19), RGB_WHITE);
+    EXPECT_EQ(img.at(24, 20), RGB_WHITE);
+    EXPECT_EQ(img.at(15, 15), RGB_RED);
+
+    brush.pat = PAT_HOLLOW;
+    WIN_SET_CBRUSH(w, &brush);
+    CLEAR_WINDOW(w, COLOR_WHITE);
+    WIN_DRAW_RECT(w, &r);
+    EXPECT_EQ(xvt_test_grab(w).at(15, 15), RGB_WHITE);
+}
+
+TEST_F(DrawingTest, TextDrawsOnItsBaselineInTheForeColour) {
+    WINDOW w = make_window(200, 60, passive);
+    CLEAR_WINDOW(w, COLOR_WHITE);
+    FONT f = SELECT_FONT(FF_HELVETICA, FS_BOLD, 10);
+    WIN_SET_FONT(w, &f, false);
+    WIN_SET_FORE_COLOR(w, COLOR_RED);
+    int16_t leading = -1, ascent = 0, descent = 0;
+    WIN_GET_FONT_METRICS(w, &leading, &ascent, &descent);
+    EXPECT_GE(leading, 0);
+    EXPECT_GT(ascent, 8);
+    EXPECT_GT(descent, 1);
+    int16_t width = WIN_GET_TEXT_WIDTH(w, "HHHH", -1);
+    EXPECT_EQ(WIN_GET_TEXT_WIDTH(w, "HHHHxyz", 4), width) << "a length counts characters";
+    WIN_DRAW_TEXT(w, 10, 30, "HHHH", -1);
+    XVT_TEST_IMAGE img = xvt_test_grab(w);
+    int red_above = 0, red_below = 0, red_outside = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if ((img.at(x, y) & 0xFF0000) != 0xFF0000 || (img.at(x, y) & 0xFFFF) > 0x8080) continue;
+            bool inside = x >= 10 && x < 10 + width;
+            red_outside += !inside;
+            (y < 30 ? red_above : red_below) += inside;
+        }
+    EXPECT_GT(red_above, 20) << "capitals stand on the baseline";
+    EXPECT_EQ(red_below, 0);
+    EXPECT_EQ(red_outside, 0);
+}
+
+TEST_F(DrawingTest, FontsMeasureByFamilyStyleAndSize) {
+    WINDOW w = make_window(100, 100, passive);
+    auto width_of = [&](int16_t family, int16_t style, int16_t size, const char* text) {
+        FONT f = SELECT_FONT(family, style, size);
+        WIN_SET_FONT(w, &f, false);
+        return WIN_GET_TEXT_WIDTH(w, text, -1);
+    };
+    EXPECT_EQ(width_of(FF_FIXED, FS_NORMAL, 10, "iiii"), width_of(FF_FIXED, FS_NORMAL, 10, "WWWW"))
+        << "fixed pitch";
+    EXPECT_LT(width_of(FF_HELVETICA, FS_NORMAL, 10, "iiii"), width_of(FF_HELVETICA, FS_NORMAL, 10, "WWWW"));
+    EXPECT_LT(width_of(FF_HELVETICA, FS_NORMAL, 10, "Tarvex"), width_of(FF_HELVETICA, FS_BOLD, 10, "Tarvex"));
+    EXPECT_LT(width_of(FF_TIMES, FS_NORMAL, 10, "Tarvex"), width_of(FF_TIMES, FS_NORMAL, 24, "Tarvex"));
+}
+
+}  // namespace
