@@ -6,6 +6,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // The toolkit runs threads of its own: children re-run the binary.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    xvt_test_init(&argc, argv);
+    if (!GTEST_FLAG_GET(list_tests)) xvt_test_init(&argc, argv);
     return RUN_ALL_TESTS();
 }
