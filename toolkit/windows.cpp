@@ -649,6 +649,10 @@ char* GET_TITLE(WINDOW win, char* buf, int32_t size) {
     return buf;
 }
 
+bool PT_IN_RECT(const RCT* rct, PNT pnt) {
+    return rct && pnt.h >= rct->left && pnt.h < rct->right && pnt.v >= rct->top && pnt.v < rct->bottom;
+}
+
 void TRAP_MOUSE(WINDOW win) {
     WinRec* rec = find_window(win);
     if (!rec || !rec->client) return;

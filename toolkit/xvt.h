@@ -292,6 +292,8 @@ void SET_FRONT_WINDOW(WINDOW win);
 void INVALIDATE_RECT(WINDOW win, const RCT* rct);  // null: the whole client area
 void SET_TITLE(WINDOW win, const char* title);
 char* GET_TITLE(WINDOW win, char* buf, int32_t size);
+// Whether the point lies in the rectangle, right and bottom edges excluded.
+bool PT_IN_RECT(const RCT* rct, PNT pnt);
 void TRAP_MOUSE(WINDOW win);
 void RELEASE_MOUSE();
 void WAIT_CURSOR();
