@@ -39,6 +39,9 @@ char* XVTCM_find_prop(int16_t count, char** props, const char* key) {
     for (int16_t i = 1; i < count; ++i) {
         char* s = props[i];
         if (!s || !XVT_MATCH(pattern, s, false)) continue;
+        // A key with pattern characters can match a string shorter than
+        // itself: there is no value after it then.
+        if (strnlen(s, key_len) < key_len) return empty_value;
         char* value = s + key_len;
         if (*value != '=') return empty_value;
         ++value;

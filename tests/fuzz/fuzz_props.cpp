@@ -1,0 +1,71 @@
+// Feeds arbitrary prop_lists to the property lookup and the typed getters.
+// Input: strings separated by newlines; the first byte picks how the count
+// relates to the strings (all of them, or a count the controls might pass).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "xvtcm.h"
+
+namespace {
+
+const char* const kKeys[] = {"HEIGHT",   "WIDTH",    "POS",   "SIZE",       "STATE",       "DESC",  "FILL_COLOR",
+                             "TEXT_COLOR", "FONTSIZE", "DEBUG", "AUTOSIZED", "DEFAULT_TEXT", "PLAIN", "SIZED",
+                             "",           "a*b?c\\",  "X"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    uint8_t mode = data[0];
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::string> strings;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            strings.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    // Exact-size copies, so that reading past a string's end is caught.
+    std::vector<char*> props;
+    for (const std::string& s : strings) {
+        char* copy = static_cast<char*>(std::malloc(s.size() + 1));
+        std::memcpy(copy, s.c_str(), s.size() + 1);
+        props.push_back(copy);
+    }
+    auto count = static_cast<int16_t>(props.size());
+    if (mode % 4 == 1) count = static_cast<int16_t>(std::min<size_t>(props.size(), 1));
+    if (mode % 4 == 2 && count > 0) count = static_cast<int16_t>(count - 1);
+
+    std::vector<std::string> keys(std::begin(kKeys), std::end(kKeys));
+    if (!strings.empty()) keys.push_back(strings.back());
+    for (const std::string& key : keys) {
+        const char* k = key.c_str();
+        const char* first = XVTCM_find_prop(count, props.data(), k);
+        std::string seen = first ? first : "";
+        const char* again = XVTCM_find_prop(count, props.data(), k);
+        // A second lookup must give the same value.
+        if ((first == nullptr) != (again == nullptr) || (again && seen != again)) std::abort();
+        if (again && std::strlen(again) > XVTCM_MAX_KEY) std::abort();
+
+        int32_t l;
+        int16_t s;
+        char c;
+        PNT p;
+        float f;
+        COLOR color;
+        XVTCM_get_long(count, props.data(), k, &l);
+        XVTCM_get_int(count, props.data(), k, &s);
+        XVTCM_get_short(count, props.data(), k, &s);
+        XVTCM_get_char(count, props.data(), k, &c);
+        XVTCM_get_pair(count, props.data(), k, &p);
+        XVTCM_get_float(count, props.data(), k, &f);
+        XVTCM_get_color(count, props.data(), k, &color);
+    }
+    for (char* p : props) std::free(p);
+    return 0;
+}
