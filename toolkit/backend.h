@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -81,6 +82,9 @@ struct Backend {
     int32_t next_timer = 1;
     TimerHost* timer_host = nullptr;
 
+    std::map<int32_t, QFont> fonts;  // made by the list-font shim
+    int32_t next_font = 1;
+
     std::map<PICTURE, QImage> pictures;
     PICTURE next_picture = 1;
 
@@ -98,6 +102,11 @@ constexpr WINDOW SCREEN_WINDOW = 1;
 // Looks a live window up; null (and error number 4) when closed or unknown.
 WinRec* find_window(WINDOW win);
 WinRec* find_window_quiet(WINDOW win);
+WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler,
+                   int32_t app_data, const char* title);
+bool is_native_control(int16_t kind);
+// Shows a new title on a push button or in a list edit's field.
+void set_control_title(WinRec* rec, const QString& title);
 
 // Bookkeeping shared by the toolkit's sources.
 void invalidate(WinRec* rec, const QRect& area);

@@ -89,6 +89,7 @@ void xvt_test_reset() {
     while (!b.order.empty()) CLOSE_WINDOW(b.order.back());
     xvt_test_process_events();
     b.pictures.clear();
+    b.fonts.clear();
     b.messages.clear();
     b.dialog_handler = nullptr;
     b.hidden_bitmaps.clear();

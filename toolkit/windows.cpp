@@ -273,6 +273,8 @@ Qt::WindowFlags frame_flags(uint32_t flags) {
     return f;
 }
 
+}  // namespace
+
 WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler,
                    int32_t app_data, const char* title) {
     Backend& b = backend();
@@ -291,6 +293,8 @@ WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EV
     b.order.push_back(raw->handle);
     return raw;
 }
+
+namespace {
 
 // E_CREATE, then the first E_SIZE and the first E_UPDATE.
 WINDOW finish_creation(WINDOW win) {
@@ -341,6 +345,10 @@ WinRec* find_window(WINDOW win) {
 
 void invalidate(WinRec* rec, const QRect& area) {
     if (!rec->client || area.isEmpty()) return;
+    if (is_native_control(rec->kind)) {
+        rec->client->update();  // the platform draws its own controls
+        return;
+    }
     if (rec->kind == W_TASK && !backend().drawable_task) return;
     rec->pending_update |= area;
     if (!rec->update_posted) {
@@ -634,7 +642,10 @@ void SET_TITLE(WINDOW win, const char* title) {
         return;
     }
     rec->title = title;
-    if (rec->outer && rec->outer->isWindow()) rec->outer->setWindowTitle(latin1(title));
+    if (is_native_control(rec->kind))
+        set_control_title(rec, latin1(title));
+    else if (rec->outer && rec->outer->isWindow())
+        rec->outer->setWindowTitle(latin1(title));
 }
 
 char* GET_TITLE(WINDOW win, char* buf, int32_t size) {

@@ -302,6 +302,40 @@ void WAIT_CURSOR();
 int32_t SET_TIMER(WINDOW win, int32_t interval_ms);
 void KILL_TIMER(int32_t id);
 
+// ---- Native controls ------------------------------------------------------
+
+// A push button, scroll bar, list button or list edit in `parent`; its
+// activity reaches the parent's handler as E_CONTROL with `id`.
+WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags,
+                      int32_t app_data, int16_t id);
+// The first control of `parent` with that id, or 0.
+WINDOW GET_CTL_WINDOW(WINDOW parent, int16_t id);
+
+// Scroll settings; the program always names the scroll-bar control itself.
+enum : int16_t { HSCROLL = 0, VSCROLL = 1, HVSCROLL = 2 };
+void SET_SCROLL_RANGE(WINDOW win, int16_t which, int32_t min, int32_t max);
+void SET_SCROLL_PROPORTION(WINDOW win, int16_t which, int32_t proportion);
+void SET_SCROLL_POS(WINDOW win, int16_t which, int32_t pos);
+void GET_SCROLL_RANGE(WINDOW win, int16_t which, int32_t* min, int32_t* max);
+int32_t GET_SCROLL_PROPORTION(WINDOW win, int16_t which);
+int32_t GET_SCROLL_POS(WINDOW win, int16_t which);
+
+// Lists: `index` -1 appends. The list keeps its own copies of the entries.
+bool WIN_LIST_ADD(WINDOW win, int32_t index, XVT_SLIST entries);
+void WIN_LIST_SET_SEL(WINDOW win, int32_t index, bool select);
+int32_t WIN_LIST_GET_SEL_INDEX(WINDOW win);  // -1 when nothing is selected
+int32_t WIN_LIST_COUNT_ALL(WINDOW win);
+void WIN_LIST_SUSPEND(WINDOW win);
+void WIN_LIST_RESUME(WINDOW win);
+
+// Platform shims for a list control's look: a bold copy of the stock
+// variable-pitch font (0 when it cannot be made), setting a control's font,
+// the height of its selection field, and releasing the font.
+int32_t PLATFORM_CREATE_BOLD_UI_FONT();
+void PLATFORM_SET_CONTROL_FONT(int32_t native, int32_t font, bool redraw);
+void PLATFORM_SET_SELECTION_HEIGHT(int32_t native, int16_t height);
+void PLATFORM_DELETE_FONT(int32_t font);
+
 // ---- Drawing --------------------------------------------------------------
 
 void CLEAR_WINDOW(WINDOW win, COLOR color);

@@ -73,6 +73,17 @@ std::vector<std::string> xvt_test_menu_items(WINDOW win);
 // Sets the size of a window's client area, as a window manager would.
 void xvt_test_resize_client(WINDOW win, int16_t width, int16_t height);
 
+// Native controls as a user works them.
+void xvt_test_click_control(WINDOW ctl);
+void xvt_test_choose_list_entry(WINDOW ctl, int32_t index);
+void xvt_test_scroll(WINDOW ctl, int16_t action);  // SC_LINE_UP ... SC_THUMBTRACK
+void xvt_test_drag_thumb(WINDOW ctl, int32_t pos);
+// What a control shows: its title, or its list entries and selection.
+std::string xvt_test_control_text(WINDOW ctl);
+std::vector<std::string> xvt_test_list_entries(WINDOW ctl);
+std::string xvt_test_control_font(WINDOW ctl);  // "family,pixels,bold"
+int32_t xvt_test_live_fonts();
+
 // Timers of a window (all windows when 0), and firing one now.
 struct XVT_TEST_TIMER {
     int32_t id;
