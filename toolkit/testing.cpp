@@ -86,7 +86,8 @@ void xvt_test_process_events() {
 void xvt_test_reset() {
     Backend& b = backend();
     if (b.task) CLOSE_WINDOW(b.task);
-    while (!b.order.empty()) CLOSE_WINDOW(b.order.back());
+    std::vector<WINDOW> left = b.order;
+    for (auto it = left.rbegin(); it != left.rend(); ++it) CLOSE_WINDOW(*it);
     xvt_test_process_events();
     b.pictures.clear();
     b.fonts.clear();
