@@ -668,13 +668,16 @@ void TRAP_MOUSE(WINDOW win) {
     WinRec* rec = find_window(win);
     if (!rec || !rec->client) return;
     RELEASE_MOUSE();
-    if (rec->client->isVisible()) rec->client->grabMouse();
+    // Headless there is no pointer to grab; the testing surface routes
+    // input to the trapping window instead.
+    if (rec->client->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        rec->client->grabMouse();
     backend().mouse_trap = win;
 }
 
 void RELEASE_MOUSE() {
     Backend& b = backend();
-    if (WinRec* rec = find_window_quiet(b.mouse_trap); rec && rec->client && rec->client->isVisible())
+    if (WinRec* rec = find_window_quiet(b.mouse_trap); rec && rec->client && QWidget::mouseGrabber() == rec->client)
         rec->client->releaseMouse();
     b.mouse_trap = 0;
 }
