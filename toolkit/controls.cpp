@@ -214,8 +214,8 @@ void WIN_LIST_RESUME(WINDOW win) {
 
 int32_t PLATFORM_CREATE_BOLD_UI_FONT() {
     Backend& b = backend();
-    QFont f = QGuiApplication::font();  // the stock variable-pitch face
-    f.setWeight(QFont::Bold);
+    // The stock variable-pitch face is the interface font, made bold.
+    QFont f = qt_font(FONT{FF_HELVETICA, FS_BOLD, 9});
     int32_t handle = b.next_font++;
     b.fonts[handle] = f;
     return handle;

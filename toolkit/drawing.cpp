@@ -80,6 +80,19 @@ const QFontMetrics& metrics_of(const FONT& font) {
     return it->second;
 }
 
+// Registers the face a font needs the first time it is asked for: loading
+// all twelve at start would cost the start-up time they take.
+void ensure_face(const FONT& font) {
+    static bool registered[3][4] = {};
+    int face = font.family == FF_FIXED ? 2 : font.family == FF_TIMES ? 1 : 0;
+    int style = (font.style & FS_BOLD ? 1 : 0) + (font.style & FS_ITALIC ? 2 : 0);
+    if (registered[face][style]) return;
+    registered[face][style] = true;
+    static const char* const faces[] = {"Sans", "Serif", "Mono"};
+    static const char* const styles[] = {"Regular", "Bold", "Italic", "BoldItalic"};
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Liberation%1-%2.ttf").arg(faces[face], styles[style]));
+}
+
 }  // namespace
 
 QColor qt_color(COLOR c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
@@ -91,6 +104,7 @@ QString latin1(const char* text, int len) {
 }
 
 QFont qt_font(const FONT& font) {
+    ensure_face(font);
     QFont f(family_name(font.family));
     f.setPixelSize(std::max(1, pixel_size(font.size)));
     f.setBold(font.style & FS_BOLD);
@@ -102,11 +116,7 @@ void register_fonts() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (const char* face : {"Sans-Regular", "Sans-Bold", "Sans-Italic", "Sans-BoldItalic", "Serif-Regular",
-                             "Serif-Bold", "Serif-Italic", "Serif-BoldItalic", "Mono-Regular", "Mono-Bold",
-                             "Mono-Italic", "Mono-BoldItalic"}) {
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Liberation%1.ttf").arg(face));
-    }
+    ensure_face(FONT{FF_HELVETICA, FS_NORMAL, 9});
     QFont ui(QStringLiteral("Liberation Sans"));
     ui.setPixelSize(pixel_size(9));
     QGuiApplication::setFont(ui);

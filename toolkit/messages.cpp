@@ -6,13 +6,20 @@
 #include <QPrinter>
 
 #include <cstdarg>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 
 #include "backend.h"
 
+// The printer is made when first needed: making it asks the print system
+// for its printers, which start-up need not wait for.
 struct PRINT_RCD {
-    QPrinter printer;
+    std::unique_ptr<QPrinter> made;
+    QPrinter& printer() {
+        if (!made) made = std::make_unique<QPrinter>();
+        return *made;
+    }
 };
 
 namespace {
@@ -135,7 +142,7 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
     }
     QWidget* owner = nullptr;
     if (WinRec* task = find_window_quiet(backend().task)) owner = task->outer;
-    QPrintDialog dialog(&rcd->printer, owner);
+    QPrintDialog dialog(&rcd->printer(), owner);
     dialog.setWindowTitle(QStringLiteral("Print setup"));
     return run_modal(&dialog, "print-setup", [](XVT_TEST_DIALOG&) {}) == QDialog::Accepted;
 }

@@ -28,6 +28,7 @@ struct TxRec {
     std::vector<std::string> pars;
     std::vector<Line> lines;
     bool wrapped = false;
+    int widest = 0;  // pixels of the widest line, found while wrapping
     int32_t first = 0;   // first visible line
     int32_t offset = 0;  // horizontal pixel offset
     int suspended = 0;
@@ -75,6 +76,11 @@ void wrap_paragraph(TxRec& t, size_t p, int width, const QFontMetrics& fm) {
         return;
     }
     while (start < n) {
+        // Most often the rest of the paragraph fits: one measurement.
+        if (width_of(fm, s, start, n - start) <= width) {
+            t.lines.push_back({p, start, n - start});
+            return;
+        }
         size_t end = start;  // end of what fits so far, blanks after it included
         bool any = false;
         for (size_t i = start; i < n;) {
@@ -98,16 +104,15 @@ void ensure_wrapped(TxRec& t) {
     const QFontMetrics& fm = font_metrics(t.font);
     int width = view_of(t).width();
     for (size_t p = 0; p < t.pars.size(); ++p) wrap_paragraph(t, p, width, fm);
+    t.widest = 0;
+    for (const Line& l : t.lines) t.widest = std::max(t.widest, width_of(fm, t.pars[l.par], l.start, l.len));
 }
 
 int visible_lines(const TxRec& t) { return std::max(0, view_of(t).height() / line_height(t)); }
 
 int widest_line(TxRec& t) {
     ensure_wrapped(t);
-    const QFontMetrics& fm = font_metrics(t.font);
-    int widest = 0;
-    for (const Line& l : t.lines) widest = std::max(widest, width_of(fm, t.pars[l.par], l.start, l.len));
-    return widest;
+    return t.widest;
 }
 
 void clamp_origin(TxRec& t) {
@@ -257,8 +262,9 @@ void TX_RESUME(TXEDIT tx) {
 void TX_SET_BORDER(TXEDIT tx, const RCT* rct) {
     TxRec* t = find_tx(tx);
     if (!t || !rct) return;
+    // Moving without a change of width keeps the lines as they are.
+    if (rct->right - rct->left != t->border.right - t->border.left) t->wrapped = false;
     t->border = *rct;
-    t->wrapped = false;
     // The window redraws the area it is moved into; only the scroll state
     // is reported here.
     if (!t->suspended) report(tx, *t);
