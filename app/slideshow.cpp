@@ -4,6 +4,8 @@
 
 #include "demo.h"
 #include "picture.h"
+#include "toolbar.h"
+#include "toolbar_defs.h"
 
 int16_t slide_bitmaps[SLIDE_COUNT];
 int16_t current_slide;
@@ -53,7 +55,8 @@ void create(WINDOW win) {
 
     current_slide = 0;
     for (int16_t i = 0; i < SLIDE_COUNT; ++i) slide_bitmaps[i] = static_cast<int16_t>(FIRST_SLIDE_BITMAP + i);
-    main_toolbar = 0;  // the main toolbar is not built yet
+    main_toolbar = toolbar_create(MAIN_TOOLBAR_ID, 0, 0, 0, 0, MAIN_TOOLBAR_COUNT, main_toolbar_def, win, 0, 0, "");
+    if (!main_toolbar) XVT_FATAL("unable to create toolbar window");
     show_caption(win);
 }
 
@@ -89,6 +92,10 @@ int32_t task_eh(WINDOW win, EVENT* ep) {
         case E_CLOSE: CLOSE_WINDOW(win); break;
         case E_COMMAND: menu_command(win, ep->v.cmd.tag); break;
         case E_TIMER: tick(win); break;
+        case E_USER:
+            if (ep->v.user.id == MAIN_TOOLBAR_ID && ep->v.user.ptr)
+                toolbar_command(static_cast<const TOOLBAR_NOTICE*>(ep->v.user.ptr)->item_id);
+            break;
         case E_QUIT:
             if (ep->v.query.query)
                 QUIT_OK(true);
@@ -169,8 +176,8 @@ void toolbar_command(int16_t id) {
             show_caption(task);
             break;
         default:
-            // The document buttons wait for their documents; until then the
-            // show just stays stopped.
+            // The document buttons wait for their documents; until then
+            // they only stop the show.
             break;
     }
 }

@@ -29,7 +29,7 @@ for target in "$top"/tests/fuzz/corpus_*; do
     cmake --build "$top/build-fuzz" --target "$name" -j"$jobs"
     work=$(mktemp -d)
     (cd "$work" && "$top/build-fuzz/tests/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -max_len=4096 \
-        -print_final_stats=1 "$work" "$target")
+        -close_fd_mask=2 -print_final_stats=1 "$work" "$target")
     rm -rf "$work"
 done
 echo "All tests passed."

@@ -12,7 +12,11 @@ protected:
         xvt_test_process_events();
         task = GET_VALUE(0, ATTR_TASK_WINDOW);
         ASSERT_NE(task, 0);
+        button_pictures = xvt_test_live_pictures();
     }
+
+    // No slide picture stays loaded: only the toolbar buttons keep theirs.
+    bool no_slide_loaded() { return xvt_test_live_pictures() == button_pictures; }
 
     RCT client() {
         RCT c{};
@@ -66,4 +70,5 @@ protected:
     }
 
     WINDOW task = 0;
+    int32_t button_pictures = 0;
 };

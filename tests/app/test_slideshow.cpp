@@ -26,7 +26,8 @@ TEST_F(SlideShowTest, StartsOnTheFirstSlideWithItsTwoCaptionLines) {
     XVT_TEST_IMAGE shot = xvt_test_grab(task);
     EXPECT_EQ(shot.at(0, 60), RGB_GRAY) << "the background is grey";
     EXPECT_EQ(shot.at(2, client().bottom - 45), RGB_BLACK) << "the caption's frame";
-    EXPECT_EQ(xvt_test_live_pictures(), 0) << "a drawn slide is freed again";
+    EXPECT_TRUE(no_slide_loaded()) << "a drawn slide is freed again";
+    EXPECT_EQ(button_pictures, 7);
 }
 
 TEST_F(SlideShowTest, FirstSlideSitsAtTheWorkedPlaceIn640By433) {
@@ -44,7 +45,7 @@ TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
         tick();
         EXPECT_EQ(current_slide, k);
         EXPECT_GE(find_slide(k).first, 0);
-        EXPECT_EQ(xvt_test_live_pictures(), 0);
+        EXPECT_TRUE(no_slide_loaded());
         RCT c = client();
         if (k == 1 || k == 9) {
             EXPECT_EQ(caption_lines(), (std::vector<std::string>{"", ""}));
@@ -141,7 +142,7 @@ TEST_F(SlideShowTest, ARedrawDrawsTheCurrentSlideAgain) {
     INVALIDATE_RECT(task, nullptr);
     EXPECT_GE(find_slide(2).first, 0);
     EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(504), ""}));
-    EXPECT_EQ(xvt_test_live_pictures(), 0);
+    EXPECT_TRUE(no_slide_loaded());
 }
 
 void tick_onto_missing_slide() {

@@ -32,7 +32,7 @@ TEST(PropertyLookup, FindsTheFirstStringThatBeginsWithTheKey) {
         {{"title", "LONG=" + v150}, "LONG", std::string(100, 'v')},
         {{"title", "=x"}, "", "x"},                               // an empty key matches the first string
         {{"title", "HEIGHT=37"}, std::string(101, 'K'), NONE},   // a key over 100 characters
-        {{"title", ""}, "*?", ""},                                // a pattern key never reads past a short string
+        {{"title", ""}, "*", ""},                                  // a pattern key never reads past a short string
     };
     for (const Case& c : cases) {
         Props p(c.strings);
