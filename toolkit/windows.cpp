@@ -120,7 +120,9 @@ protected:
 
     void resizeEvent(QResizeEvent*) override {
         WinRec* rec = find_window_quiet(win_);
-        if (!rec) return;
+        // Before E_CREATE the window may still be settling (a window manager
+        // maximizing it): its backing image is made once it has.
+        if (!rec || !rec->created) return;
         resize_backing(rec, size());
         send_size(win_);
         if ((rec = find_window_quiet(win_))) invalidate(rec, rect());
