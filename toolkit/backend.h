@@ -77,6 +77,7 @@ struct Backend {
     int16_t errnum = 0;
     WINDOW mouse_trap = 0;
     bool quit_ok = true;
+    bool quit_pending = false;  // asked to quit before the task window was ready
 
     std::map<int32_t, TimerRec> timers;
     int32_t next_timer = 1;

@@ -98,6 +98,7 @@ void xvt_test_reset() {
     b.task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
     b.drawable_task = 1;
     b.mouse_trap = 0;
+    b.quit_pending = false;
     reset_text_edits();
 }
 

@@ -234,6 +234,12 @@ void on_quit_signal(int) {
 bool deliver_quit(bool query) {
     Backend& b = backend();
     if (!b.task) return true;
+    WinRec* task = find_window_quiet(b.task);
+    if (task && !task->created) {
+        // The program cannot hear it yet; it will once its window is made.
+        if (!query) b.quit_pending = true;
+        return true;
+    }
     b.quit_ok = !query;
     EVENT ev{};
     ev.type = E_QUIT;
@@ -457,7 +463,12 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     resize_backing(rec, client->size());
     rec->backing.fill(QColor(0x80, 0x80, 0x80));
 
-    if (!finish_creation(win) || b.test_mode) return;
+    if (!finish_creation(win)) return;
+    if (b.quit_pending) {
+        b.quit_pending = false;
+        deliver_quit(false);
+    }
+    if (b.test_mode || !b.task) return;
     QApplication::exec();
 }
 

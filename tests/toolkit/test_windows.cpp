@@ -199,3 +199,19 @@ TEST_F(WindowsTest, ScreenAndTaskAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t quits_while_starting(WINDOW win, EVENT* ep) {
+    if (ep->type == E_CREATE) xvt_test_session_quit();
+    if (ep->type == E_QUIT && !ep->v.query.query) CLOSE_WINDOW(win);
+    return 0;
+}
+
+TEST_F(WindowsTest, AQuitAskedWhileStartingIsHeardOnceTheTaskWindowIsMade) {
+    XVT_CONFIG config{1, 100, "t", "t", "Starting"};
+    XVTWI_XVT_SYSTEM(0, quits_while_starting, &config);
+    EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+}
+
+}  // namespace
