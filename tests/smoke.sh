@@ -24,20 +24,24 @@ run_and_end() {
     "$demo" &
     local pid=$!
     wait_for_window || { kill -9 "$pid"; return 1; }
-    case $how in
-        menu)
-            xdotool mousemove 15 10 click 1
-            sleep 0.5
-            xdotool key Down Down Down Return
-            ;;
-        signal)
-            kill -TERM "$pid"
-            ;;
-    esac
-    local code=0
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
+    local code=0 attempt
+    # A slow machine (a sanitizer build) may not have its menu open when the
+    # keys come: try again rather than fail.
+    for attempt in 1 2 3 4 5; do
+        case $how in
+            menu)
+                xdotool mousemove 15 10 click 1
+                sleep 1
+                xdotool key Down Down Down Return
+                ;;
+            signal)
+                [ "$attempt" -eq 1 ] && kill -TERM "$pid"
+                ;;
+        esac
+        for _ in $(seq 1 50); do
+            kill -0 "$pid" 2>/dev/null || break 2
+            sleep 0.1
+        done
     done
     if kill -0 "$pid" 2>/dev/null; then
         echo "smoke: '$how' did not end the program" >&2
