@@ -8,32 +8,13 @@
 
 #include "app/demo_fixture.h"
 #include "statbar.h"
+#include "framework/props_fixture.h"
 #include "support.h"
 #include "xvtcm.h"
 
 namespace {
 
 constexpr uint32_t RGB_LT_GRAY = 0xC0C0C0, RGB_DK_GRAY = 0x404040;
-
-// A prop_list with writable strings, as a creator hands it over: lookups cut
-// values in place.
-class PropList {
-public:
-    explicit PropList(const std::vector<std::string>& strings) {
-        for (const std::string& s : strings) {
-            auto copy = std::make_unique<char[]>(s.size() + 1);
-            std::memcpy(copy.get(), s.c_str(), s.size() + 1);
-            pointers_.push_back(copy.get());
-            storage_.push_back(std::move(copy));
-        }
-    }
-    int16_t count() const { return static_cast<int16_t>(pointers_.size()); }
-    char** list() { return pointers_.empty() ? nullptr : pointers_.data(); }
-
-private:
-    std::vector<std::unique_ptr<char[]>> storage_;
-    std::vector<char*> pointers_;
-};
 
 int32_t passive(WINDOW, EVENT*) { return 0; }
 
@@ -42,7 +23,7 @@ WINDOW make_child(WINDOW parent, RCT r = {0, 0, 40, 40}) {
 }
 
 WINDOW make_bar(WINDOW parent, const std::vector<std::string>& strings, RCT design = {0, 0, 0, 0}) {
-    PropList props(strings);
+    Props props(strings);
     WINDOW bar = statbar_create(1, design.left, design.top, design.right, design.bottom, props.count(), props.list(),
                                 parent, 0, 0, nullptr);
     xvt_test_process_events();
@@ -509,7 +490,7 @@ TEST_F(StatbarTest, OddPropListsNeverCrashOrOverrun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         xvt_test_clear_messages();
-        PropList props(c.strings);
+        Props props(c.strings);
         int16_t count = c.count == -100 ? props.count() : c.count;
         WINDOW bar =
             statbar_create(1, 0, 0, 0, 0, count, c.strings.empty() ? nullptr : props.list(), host, 0, 0, nullptr);

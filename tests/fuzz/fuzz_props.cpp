@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "xvtcm.h"
 
 namespace {
@@ -20,23 +21,9 @@ const char* const kKeys[] = {"HEIGHT",   "WIDTH",    "POS",   "SIZE",       "STA
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     uint8_t mode = data[0];
-    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-
-    std::vector<std::string> strings;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\n') {
-            strings.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    // Exact-size copies, so that reading past a string's end is caught.
-    std::vector<char*> props;
-    for (const std::string& s : strings) {
-        char* copy = static_cast<char*>(std::malloc(s.size() + 1));
-        std::memcpy(copy, s.c_str(), s.size() + 1);
-        props.push_back(copy);
-    }
+    FuzzStrings input(data + 1, size - 1);
+    const std::vector<std::string>& strings = input.texts();
+    std::vector<char*>& props = input.strings();
     auto count = static_cast<int16_t>(props.size());
     if (mode % 4 == 1) count = static_cast<int16_t>(std::min<size_t>(props.size(), 1));
     if (mode % 4 == 2 && count > 0) count = static_cast<int16_t>(count - 1);
@@ -66,6 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         XVTCM_get_float(count, props.data(), k, &f);
         XVTCM_get_color(count, props.data(), k, &color);
     }
-    for (char* p : props) std::free(p);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "toolbar.h"
 #include "toolbar_parse.h"
 #include "xvt_test.h"
@@ -72,24 +73,10 @@ void read_fields(const char* s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     uint8_t mode = data[0];
-    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-
-    std::vector<std::string> strings;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\n') {
-            strings.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
+    FuzzStrings input(data + 1, size - 1);
+    const std::vector<std::string>& strings = input.texts();
+    std::vector<char*>& props = input.strings();
     if (strings.size() > INT16_MAX) return 0;
-    // Exact-size copies, so that reading past a string's end is caught.
-    std::vector<char*> props;
-    for (const std::string& s : strings) {
-        char* copy = static_cast<char*>(std::malloc(s.size() + 1));
-        std::memcpy(copy, s.c_str(), s.size() + 1);
-        props.push_back(copy);
-    }
     std::vector<char*> handed = props;
     auto count = static_cast<int16_t>(handed.size());
     if (mode % 3 == 1 && count > 0) count = static_cast<int16_t>(count - 1);
@@ -107,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < props.size(); ++i)
         if (std::memcmp(props[i], strings[i].c_str(), strings[i].size() + 1) != 0) std::abort();
 
-    for (char* p : props) std::free(p);
     xvt_test_clear_messages();
     return 0;
 }
