@@ -294,6 +294,15 @@ void use_pen(WINDOW win, COLOR color) {
     WIN_SET_DRAW_CTOOLS(win, &tools);
 }
 
+// Where content `width` pixels wide starts, by the alignment; `gap` keeps
+// it off the bevel.
+int aligned_x(const Model* m, const Look& look, int width, int gap) {
+    const RCT& r = m->client_rect;
+    if (m->alignment == CTL_LEFT) return look.tl_lines + gap;
+    if (m->alignment == CTL_RIGHT) return r.right - width - (look.br_lines + gap);
+    return (r.right - r.left) / 2 + r.left - width / 2 - 1;
+}
+
 void draw_text(WINDOW win, const Model* m, const Look& look) {
     const RCT& r = m->client_rect;
     WIN_SET_FONT(win, &m->font, false);
@@ -301,13 +310,7 @@ void draw_text(WINDOW win, const Model* m, const Look& look) {
     int16_t ascent = 0, descent = 0;
     WIN_GET_FONT_METRICS(win, nullptr, &ascent, &descent);
     int y = (r.bottom - r.top) / 2 + r.top + (ascent - descent) / 2 - 1;
-    int x;
-    if (m->alignment == CTL_LEFT)
-        x = look.tl_lines + 5;
-    else if (m->alignment == CTL_RIGHT)
-        x = r.right - w - (look.br_lines + 5);
-    else
-        x = (r.right - r.left) / 2 + r.left - w / 2 - 1;
+    int x = aligned_x(m, look, w, 5);
     WIN_DRAW_TEXT(win, static_cast<int16_t>(x + look.shift), static_cast<int16_t>(y + look.shift), m->title, -1);
 }
 
@@ -325,13 +328,7 @@ void draw_picture(WINDOW win, const Model* m, const Look& look) {
     if (!picture_get_frame(m->picture, &frame)) return;
     int h = frame.bottom, pw = frame.right;
     int y = (r.bottom - r.top) / 2 + r.top - h / 2 - 1;
-    int x;
-    if (m->alignment == CTL_LEFT)
-        x = look.tl_lines + 2;
-    else if (m->alignment == CTL_RIGHT)
-        x = r.right - pw - (look.br_lines + 2);
-    else
-        x = (r.right - r.left) / 2 + r.left - pw / 2 - 1;
+    int x = aligned_x(m, look, pw, 2);
     picture_draw_at(win, m->picture, static_cast<int16_t>(x + s), static_cast<int16_t>(y + s));
 }
 
