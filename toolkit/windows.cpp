@@ -2,8 +2,9 @@
 //
 // Implemented here:
 //  - the window table (handles never reused; closed handles fail with 4)
-//  - task window (frame + menu bar + drawable client), plain and borderless
-//    child windows, hidden top-level helper windows on the screen window
+//  - task window (frame + menu bar + drawable client), document frames in
+//    its client area (docframe.cpp), plain and borderless child windows,
+//    hidden top-level helper windows on the screen window
 //  - Qt input, resize, focus and close turned into event records
 //  - E_UPDATE owed after creation, resize and INVALIDATE_RECT, delivered
 //    from the event loop; drawing itself goes to the backing image at once
@@ -334,6 +335,8 @@ protected:
     }
 };
 
+QWidget* make_surface(WINDOW win, QWidget* parent) { return new Surface(win, parent); }
+
 Backend& backend() {
     static Backend b;
     return b;
@@ -386,6 +389,8 @@ int32_t GET_VALUE(WINDOW win, int32_t attr) {
         case ATTR_HAVE_COLOR: return 1;
         case ATTR_INSTANCE: return 1;
         case ATTR_MULTIPLE_DOC_MODE: return 0;
+        case ATTR_DOC_STAGGER_HORZ:
+        case ATTR_DOC_STAGGER_VERT: return qApp ? doc_frame_metric(attr) : 0;
         case ATTR_DRAWABLE_TASK_WIN: return b.drawable_task;
         case ATTR_TASK_WIN_FLAGS: return b.task_flags;
         default: SET_XVTERRNO(XVT_ERR_BAD_ARG); return 0;
@@ -476,7 +481,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
 
 WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t, WINDOW parent, uint32_t flags,
                      int32_t event_mask, EVENT_HANDLER handler, int32_t app_data) {
-    if (!rct || !qApp || (kind != W_PLAIN && kind != W_NO_BORDER)) {
+    if (!rct || !qApp || (kind != W_PLAIN && kind != W_NO_BORDER && kind != W_DOC)) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return 0;
     }
@@ -486,12 +491,20 @@ WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t, W
         if (!p || !p->client) return 0;
         parent_widget = p->client;
     }
+    if (kind == W_DOC && !parent_widget) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);  // documents live inside a window
+        return 0;
+    }
     WinRec* rec = new_record(kind, parent, flags, event_mask, handler, app_data, title);
     auto* surface = new Surface(rec->handle, parent_widget);
-    if (!parent_widget) surface->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    surface->setGeometry(qrect(*rct));
+    if (kind == W_DOC) {
+        rec->outer = make_doc_frame(rec->handle, latin1(title), flags, parent_widget, surface, qrect(*rct));
+    } else {
+        if (!parent_widget) surface->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        surface->setGeometry(qrect(*rct));
+        rec->outer = surface;
+    }
     if (flags & WSF_DISABLED) surface->setEnabled(false);
-    rec->outer = surface;
     rec->client = surface;
     resize_backing(rec, surface->size());
     return finish_creation(rec->handle);
@@ -607,7 +620,10 @@ void MOVE_WINDOW(WINDOW win, const RCT* rct) {
         return;
     }
     if (rec->kind == W_TASK) return;  // the task window keeps its place
-    rec->client->setGeometry(qrect(*rct));
+    if (rec->kind == W_DOC)
+        move_doc_frame(rec, qrect(*rct));
+    else
+        rec->client->setGeometry(qrect(*rct));
 }
 
 void TRANSLATE_POINTS(WINDOW from, WINDOW to, PNT* pnts, int16_t count) {
@@ -638,6 +654,10 @@ void SHOW_WINDOW(WINDOW win, bool show) {
 void SET_FRONT_WINDOW(WINDOW win) {
     WinRec* rec = find_window(win);
     if (!rec || !rec->outer) return;
+    if (rec->kind == W_DOC) {
+        front_doc_frame(rec);
+        return;
+    }
     rec->outer->raise();
     if (rec->outer->isWindow()) rec->outer->activateWindow();
 }
@@ -746,6 +766,7 @@ void xvt_test_session_quit() {
 }
 
 void xvt_test_close_box(WINDOW win) {
+    if (press_doc_close_box(win)) return;
     WinRec* rec = find_window_quiet(win);
     if (rec && rec->outer && rec->outer->isWindow()) rec->outer->close();
 }

@@ -62,8 +62,11 @@ void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button = 0);
 void xvt_test_key(WINDOW win, int16_t ch);
 // The platform's request to quit (log off, shut down, signal).
 void xvt_test_session_quit();
-// Presses the close box of a top-level window.
+// Presses the close box of a top-level or document window.
 void xvt_test_close_box(WINDOW win);
+// Presses a document window's minimize (or restore) box; true when it is
+// minimized afterwards.
+bool xvt_test_minimize(WINDOW win);
 // Chooses a menu item of the window as a user would; false when it is
 // missing or disabled.
 bool xvt_test_choose_menu(WINDOW win, int16_t tag);

@@ -1,0 +1,227 @@
+// Document windows: frames inside the task window's client area, with a
+// caption, a close box, a minimize box and sizing edges drawn by the style,
+// so that every placement the program computes is exact on any platform.
+#include <QMouseEvent>
+#include <QStyleOptionTitleBar>
+#include <QStylePainter>
+
+#include "backend.h"
+
+namespace {
+
+int frame_width(const QWidget* w) {
+    return std::max(2, w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, w));
+}
+
+int title_height(const QWidget* w) {
+    return std::max(16, w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w));
+}
+
+class DocFrame : public QWidget {
+public:
+    DocFrame(WINDOW win, const QString& title, uint32_t flags, QWidget* parent)
+        : QWidget(parent), win_(win), flags_(flags) {
+        setWindowTitle(title);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    void set_client(QWidget* client) {
+        client_ = client;
+        place_client();
+    }
+
+    QMargins margins() const {
+        int fw = frame_width(this);
+        return QMargins(fw, fw + title_height(this), fw, fw);
+    }
+
+    void press_close() {
+        if (!(flags_ & WSF_CLOSE)) return;
+        EVENT ev{};
+        ev.type = E_CLOSE;
+        if (WinRec* rec = find_window_quiet(win_); rec && rec->created && !rec->closing) DISPATCH_EVENT(win_, &ev);
+    }
+
+    void bring_to_front() {
+        raise();
+        if (client_) client_->setFocus(Qt::OtherFocusReason);
+        update();
+    }
+
+    bool minimized() const { return minimized_; }
+
+    void toggle_minimized() {
+        if (!(flags_ & WSF_ICONIZABLE)) return;
+        if (minimized_) {
+            minimized_ = false;
+            setGeometry(restore_);
+            if (client_) client_->show();
+        } else {
+            minimized_ = true;
+            restore_ = geometry();
+            if (client_) client_->hide();
+            setGeometry(QRect(restore_.topLeft(), QSize(std::min(restore_.width(), 200), margins().top() + 2)));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        p.fillRect(rect(), palette().window());
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.lineWidth = frame_width(this);
+        p.drawPrimitive(QStyle::PE_FrameWindow, frame);
+        QStyleOptionTitleBar bar = title_option();
+        p.drawComplexControl(QStyle::CC_TitleBar, bar);
+    }
+
+    void resizeEvent(QResizeEvent*) override { place_client(); }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        bring_to_front();
+        if (e->button() != Qt::LeftButton) return;
+        QPoint pos = e->position().toPoint();
+        pressed_ = hit(pos);
+        press_global_ = e->globalPosition().toPoint();
+        press_geometry_ = geometry();
+        edges_ = minimized_ || !(flags_ & WSF_SIZE) ? Qt::Edges() : edges_at(pos);
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!(e->buttons() & Qt::LeftButton)) return;
+        QPoint delta = e->globalPosition().toPoint() - press_global_;
+        if (edges_) {
+            QRect g = press_geometry_;
+            int min_w = 2 * frame_width(this) + 60, min_h = margins().top() + frame_width(this) + 20;
+            if (edges_ & Qt::LeftEdge) g.setLeft(std::min(g.left() + delta.x(), g.right() - min_w));
+            if (edges_ & Qt::RightEdge) g.setRight(std::max(g.right() + delta.x(), g.left() + min_w));
+            if (edges_ & Qt::TopEdge) g.setTop(std::min(g.top() + delta.y(), g.bottom() - min_h));
+            if (edges_ & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + delta.y(), g.top() + min_h));
+            setGeometry(g);
+        } else if (pressed_ == QStyle::SC_TitleBarLabel) {
+            move(press_geometry_.topLeft() + delta);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QStyle::SubControl released = hit(e->position().toPoint());
+        QStyle::SubControl pressed = pressed_;
+        pressed_ = QStyle::SC_None;
+        edges_ = {};
+        if (released != pressed) return;
+        if (pressed == QStyle::SC_TitleBarCloseButton) press_close();
+        if (pressed == QStyle::SC_TitleBarMinButton || pressed == QStyle::SC_TitleBarNormalButton)
+            toggle_minimized();
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (hit(e->position().toPoint()) == QStyle::SC_TitleBarLabel) toggle_minimized();
+    }
+
+private:
+    QStyleOptionTitleBar title_option() const {
+        QStyleOptionTitleBar bar;
+        bar.initFrom(this);
+        int fw = frame_width(this);
+        bar.rect = QRect(fw, fw, width() - 2 * fw, title_height(this));
+        bar.text = windowTitle();
+        bar.icon = QIcon();
+        bar.subControls = QStyle::SC_TitleBarLabel;
+        bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint;
+        if (flags_ & WSF_CLOSE) {
+            bar.subControls |= QStyle::SC_TitleBarCloseButton;
+            bar.titleBarFlags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+        }
+        if (flags_ & WSF_ICONIZABLE) {
+            bar.subControls |= minimized_ ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMinButton;
+            bar.titleBarFlags |= Qt::WindowMinimizeButtonHint;
+        }
+        bool front = parentWidget() && parentWidget()->children().last() == this;
+        bar.titleBarState = minimized_ ? Qt::WindowMinimized : Qt::WindowNoState;
+        if (front) {
+            bar.state |= QStyle::State_Active;
+            bar.titleBarState |= Qt::WindowActive;
+        } else {
+            bar.state &= ~QStyle::State_Active;
+        }
+        return bar;
+    }
+
+    QStyle::SubControl hit(QPoint pos) const {
+        QStyleOptionTitleBar bar = title_option();
+        if (!bar.rect.contains(pos)) return QStyle::SC_None;
+        return style()->hitTestComplexControl(QStyle::CC_TitleBar, &bar, pos, this);
+    }
+
+    Qt::Edges edges_at(QPoint pos) const {
+        int grip = frame_width(this) + 2;
+        Qt::Edges edges;
+        if (pos.x() < grip) edges |= Qt::LeftEdge;
+        if (pos.x() >= width() - grip) edges |= Qt::RightEdge;
+        if (pos.y() < grip) edges |= Qt::TopEdge;
+        if (pos.y() >= height() - grip) edges |= Qt::BottomEdge;
+        return edges;
+    }
+
+    void place_client() {
+        if (client_ && !minimized_) client_->setGeometry(rect().marginsRemoved(margins()));
+    }
+
+    WINDOW win_;
+    uint32_t flags_;
+    QWidget* client_ = nullptr;
+    bool minimized_ = false;
+    QRect restore_;
+    QStyle::SubControl pressed_ = QStyle::SC_None;
+    Qt::Edges edges_;
+    QPoint press_global_;
+    QRect press_geometry_;
+};
+
+DocFrame* doc_frame_of(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    return rec && rec->kind == W_DOC ? dynamic_cast<DocFrame*>(rec->outer.data()) : nullptr;
+}
+
+}  // namespace
+
+QWidget* make_doc_frame(WINDOW win, const QString& title, uint32_t flags, QWidget* parent, QWidget* client,
+                        const QRect& client_rect) {
+    auto* frame = new DocFrame(win, title, flags, parent);
+    client->setParent(frame);
+    frame->setGeometry(client_rect.marginsAdded(frame->margins()));
+    frame->set_client(client);
+    return frame;
+}
+
+void move_doc_frame(WinRec* rec, const QRect& client_rect) {
+    if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data()))
+        frame->setGeometry(client_rect.marginsAdded(frame->margins()));
+}
+
+void front_doc_frame(WinRec* rec) {
+    if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data())) frame->bring_to_front();
+}
+
+int32_t doc_frame_metric(int32_t attr) {
+    QWidget probe;
+    int fw = frame_width(&probe);
+    if (attr == ATTR_DOC_STAGGER_HORZ) return probe.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + fw;
+    return title_height(&probe) + fw;
+}
+
+bool press_doc_close_box(WINDOW win) {
+    DocFrame* frame = doc_frame_of(win);
+    if (!frame) return false;
+    frame->press_close();
+    return true;
+}
+
+bool xvt_test_minimize(WINDOW win) {
+    DocFrame* frame = doc_frame_of(win);
+    if (!frame) return false;
+    frame->toggle_minimized();
+    return frame->minimized();
+}
