@@ -16,9 +16,7 @@ void menu_command(WINDOW win, int16_t tag) {
             ABOUT_BOX();
             start_slide_timer();
             break;
-        case MENU_EXIT:
-            CLOSE_WINDOW(win);
-            break;
+        case MENU_EXIT: CLOSE_WINDOW(win); break;
         case MENU_PRINT_SETUP:
             PAGE_SETUP_DLG(print_record);
             start_slide_timer();

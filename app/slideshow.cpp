@@ -28,8 +28,8 @@ constexpr int16_t LAST_CAPTION = 2 * LAST_SLIDE;
 WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
 
 RCT caption_band(const RCT& c) {
-    return RCT{static_cast<int16_t>(c.bottom - 45), static_cast<int16_t>(c.left + 2), static_cast<int16_t>(c.bottom - 3),
-               static_cast<int16_t>(c.right - 2)};
+    return RCT{static_cast<int16_t>(c.bottom - 45), static_cast<int16_t>(c.left + 2),
+               static_cast<int16_t>(c.bottom - 3), static_cast<int16_t>(c.right - 2)};
 }
 
 // Slides without a caption park the empty box out of view: its top below

@@ -4,22 +4,14 @@ namespace {
 
 char main_strings[MAIN_TOOLBAR_COUNT][32] = {
     "AUTOSIZED",  // the title: it is never read as an option
-    "HEIGHT=37",
-    "TASK_WIN",
-    "SEPARATOR=12",
-    "PICBUTN=101,201,\"Previous\"",
-    "SEPARATOR=12",
-    "PICBUTN=102,202,\"Exit\"",
-    "SEPARATOR=12",
-    "PICBUTN=103,203,\"Next\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=104,204,\"Info\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=105,205,\"OrderForm\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=106,206,\"Questions\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=107,207,\"Reviews\"",
+    "HEIGHT=37",    "TASK_WIN",
+    "SEPARATOR=12", "PICBUTN=101,201,\"Previous\"",
+    "SEPARATOR=12", "PICBUTN=102,202,\"Exit\"",
+    "SEPARATOR=12", "PICBUTN=103,203,\"Next\"",
+    "SEPARATOR=12", "TOGLBUTN=104,204,\"Info\"",
+    "SEPARATOR=12", "TOGLBUTN=105,205,\"OrderForm\"",
+    "SEPARATOR=12", "TOGLBUTN=106,206,\"Questions\"",
+    "SEPARATOR=12", "TOGLBUTN=107,207,\"Reviews\"",
 };
 
 char doc_strings[DOC_TOOLBAR_COUNT][48] = {

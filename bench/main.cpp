@@ -215,8 +215,7 @@ StartupRun startup_run(const std::string& self, const char* kind) {
                  describe_status(status));
         else
             fail(std::string("the ") + kind + " start-up child " + describe_status(status) +
-                 (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? " (its first slide was not where it belongs)"
-                                                                 : ""));
+                 (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? " (its first slide was not where it belongs)" : ""));
         show_output(output);
     }
     if (output) std::fclose(output);
@@ -501,8 +500,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else {
-            std::fprintf(stderr,
-                         "usage: tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N]\n");
+            std::fprintf(stderr, "usage: tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N]\n");
             return 2;
         }
     }

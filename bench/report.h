@@ -3,10 +3,11 @@
 // which parent and child share.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 inline int64_t monotonic_ns() {
     timespec ts{};

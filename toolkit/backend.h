@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,9 +36,9 @@ struct WinRec {
     int16_t ctl_id = 0;
     std::string title;
 
-    QPointer<QWidget> outer;    // the frame, or the client itself
-    QPointer<QWidget> client;   // the widget whose area is the client area
-    QImage backing;             // what has been drawn; the client shows it
+    QPointer<QWidget> outer;   // the frame, or the client itself
+    QPointer<QWidget> client;  // the widget whose area is the client area
+    QImage backing;            // what has been drawn; the client shows it
     QMenuBar* menubar = nullptr;
     int16_t icon_id = 0;
     std::map<int16_t, QAction*> menu_actions;
@@ -48,10 +47,10 @@ struct WinRec {
     FONT font{FF_SYSTEM, FS_NORMAL, 10};
     QPoint pen_pos;
 
-    QRect pending_update;       // area owed an E_UPDATE
+    QRect pending_update;  // area owed an E_UPDATE
     bool update_posted = false;
-    bool created = false;       // E_CREATE delivered
-    bool closing = false;       // E_DESTROY under way
+    bool created = false;  // E_CREATE delivered
+    bool closing = false;  // E_DESTROY under way
     QSize last_size_sent;
 };
 
@@ -103,8 +102,8 @@ constexpr WINDOW SCREEN_WINDOW = 1;
 // Looks a live window up; null (and error number 4) when closed or unknown.
 WinRec* find_window(WINDOW win);
 WinRec* find_window_quiet(WINDOW win);
-WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler,
-                   int32_t app_data, const char* title);
+WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler, int32_t app_data,
+                   const char* title);
 bool is_native_control(int16_t kind);
 // Shows a new title on a push button or in a list edit's field.
 void set_control_title(WinRec* rec, const QString& title);

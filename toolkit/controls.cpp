@@ -93,8 +93,8 @@ bool is_native_control(int16_t kind) {
            kind == WC_LISTEDIT;
 }
 
-WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags,
-                      int32_t app_data, int16_t id) {
+WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags, int32_t app_data,
+                      int16_t id) {
     WinRec* p = find_window(parent);
     if (!rct || !p || !p->client || !is_native_control(kind)) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);

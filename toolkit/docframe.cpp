@@ -112,8 +112,7 @@ protected:
         edges_ = {};
         if (released != pressed) return;
         if (pressed == QStyle::SC_TitleBarCloseButton) press_close();
-        if (pressed == QStyle::SC_TitleBarMinButton || pressed == QStyle::SC_TitleBarNormalButton)
-            toggle_minimized();
+        if (pressed == QStyle::SC_TitleBarMinButton || pressed == QStyle::SC_TitleBarNormalButton) toggle_minimized();
     }
 
     void mouseDoubleClickEvent(QMouseEvent* e) override {

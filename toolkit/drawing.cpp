@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
-
 #include <cstdlib>
 
 #include "backend.h"

@@ -7,8 +7,9 @@
 bool XVT_MATCH(const char* pattern, const char* text, bool case_sensitive) {
     if (!pattern || !text) return false;
     auto same = [case_sensitive](char a, char b) {
-        return case_sensitive ? a == b
-                              : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return case_sensitive
+                   ? a == b
+                   : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     };
     // Greedy matching with one backtrack point: the last "*" seen.
     const char* star = nullptr;

@@ -1,14 +1,13 @@
 // Messages, the error number, modal dialogs and the print record.
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-
 #include <cstdarg>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "backend.h"
 

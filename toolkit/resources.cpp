@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyleFactory>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -118,8 +117,7 @@ void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     }
     Qt::MouseButton b = button == 1 ? Qt::RightButton : button == 2 ? Qt::MiddleButton : Qt::LeftButton;
     Qt::MouseButtons held = qtype == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
-    QMouseEvent ev(qtype, local, QPointF(global), qtype == QEvent::MouseMove ? Qt::NoButton : b, held,
-                   Qt::NoModifier);
+    QMouseEvent ev(qtype, local, QPointF(global), qtype == QEvent::MouseMove ? Qt::NoButton : b, held, Qt::NoModifier);
     QApplication::sendEvent(target, &ev);
 }
 
@@ -221,8 +219,7 @@ uint32_t xvt_test_window_flags(WINDOW win) {
     uint32_t flags = 0;
     if (w->windowFlags() & Qt::WindowCloseButtonHint) flags |= WSF_CLOSE;
     if (w->windowFlags() & Qt::WindowMinimizeButtonHint) flags |= WSF_ICONIZABLE;
-    if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || w->minimumSize() != w->maximumSize())
-        flags |= WSF_SIZE;
+    if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || w->minimumSize() != w->maximumSize()) flags |= WSF_SIZE;
     if (w->windowState() & Qt::WindowMaximized) flags |= WSF_MAXIMIZED;
     return flags;
 }

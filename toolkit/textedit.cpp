@@ -28,7 +28,7 @@ struct TxRec {
     std::vector<std::string> pars;
     std::vector<Line> lines;
     bool wrapped = false;
-    int widest = 0;  // pixels of the widest line, found while wrapping
+    int widest = 0;      // pixels of the widest line, found while wrapping
     int32_t first = 0;   // first visible line
     int32_t offset = 0;  // horizontal pixel offset
     int suspended = 0;

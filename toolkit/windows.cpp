@@ -9,6 +9,9 @@
 //  - E_UPDATE owed after creation, resize and INVALIDATE_RECT, delivered
 //    from the event loop; drawing itself goes to the backing image at once
 //  - timers, mouse capture, attributes, quitting
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -19,10 +22,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QWindow>
-
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "backend.h"
 
@@ -79,9 +79,7 @@ void resize_backing(WinRec* rec, QSize size) {
     rec->backing = grown;
 }
 
-PNT point_of(const QPointF& pos) {
-    return PNT{static_cast<int16_t>(pos.y()), static_cast<int16_t>(pos.x())};
-}
+PNT point_of(const QPointF& pos) { return PNT{static_cast<int16_t>(pos.y()), static_cast<int16_t>(pos.x())}; }
 
 int16_t button_of(Qt::MouseButton button) {
     switch (button) {
@@ -265,7 +263,7 @@ void install_quit_sources() {
         (void)ignored;
         deliver_quit(false);
     });
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_quit_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -284,8 +282,8 @@ Qt::WindowFlags frame_flags(uint32_t flags) {
 
 }  // namespace
 
-WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler,
-                   int32_t app_data, const char* title) {
+WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler, int32_t app_data,
+                   const char* title) {
     Backend& b = backend();
     auto rec = std::make_unique<WinRec>();
     rec->handle = b.next_handle++;
@@ -438,8 +436,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
         frame->setWindowIcon(QIcon(icon));
         rec->icon_id = kDefaultIconId;
     }
-    if (!(flags & WSF_NO_MENUBAR))
-        rec->menubar = build_menubar(frame, b.menu_bar_id, win, rec->menu_actions);
+    if (!(flags & WSF_NO_MENUBAR)) rec->menubar = build_menubar(frame, b.menu_bar_id, win, rec->menu_actions);
     auto* client = new Surface(win, frame);
     client->setFocusPolicy(Qt::StrongFocus);
     frame->set_parts(rec->menubar, client);
@@ -571,6 +568,11 @@ int16_t GET_WINDOW_TYPE(WINDOW win) {
     if (win == SCREEN_WINDOW) return W_SCREEN;
     WinRec* rec = find_window(win);
     return rec ? rec->kind : 0;
+}
+
+int16_t GET_CONTROL_ID(WINDOW win) {
+    WinRec* rec = find_window(win);
+    return rec ? rec->ctl_id : 0;
 }
 
 XVT_SLIST LIST_WINDOWS() {
@@ -719,7 +721,8 @@ void WAIT_CURSOR() {
     // The busy cursor lasts until the event loop is idle again.
     if (!qApp || QApplication::overrideCursor()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QMetaObject::invokeMethod(qApp, [] { QApplication::restoreOverrideCursor(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QApplication::restoreOverrideCursor(); }, Qt::QueuedConnection);
 }
 
 // ---- Timers ---------------------------------------------------------------

@@ -129,9 +129,9 @@ enum : uint32_t { CTL_LEFT = 0x2000, CTL_CENTER = 0x4000, CTL_RIGHT = 0x8000 };
 
 // ---- Plain records --------------------------------------------------------
 
-using WINDOW = int32_t;    // 0 = none
-using PICTURE = int32_t;   // 0 = none
-using TXEDIT = int16_t;    // -1 = none
+using WINDOW = int32_t;   // 0 = none
+using PICTURE = int32_t;  // 0 = none
+using TXEDIT = int16_t;   // -1 = none
 using XVT_SLIST = struct xvt_slist*;
 using SLIST_ITEM = struct xvt_slist_elt*;
 
@@ -262,10 +262,10 @@ void QUIT_OK(bool ok);
 // ---- Windows and events ---------------------------------------------------
 
 // E_CREATE reaches the handler before this returns; 0 on failure.
-WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t menu_id, WINDOW parent,
-                     uint32_t flags, int32_t event_mask, EVENT_HANDLER handler, int32_t app_data);
-WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags,
-                      int32_t app_data, int16_t id);
+WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t menu_id, WINDOW parent, uint32_t flags,
+                     int32_t event_mask, EVENT_HANDLER handler, int32_t app_data);
+WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags, int32_t app_data,
+                      int16_t id);
 WINDOW GET_CTL_WINDOW(WINDOW parent, int16_t id);
 // Sends E_DESTROY to the window's children, then to the window, and frees it.
 // A handler may close its own window.
@@ -278,14 +278,14 @@ int32_t GET_APP_DATA(WINDOW win);
 void SET_APP_DATA(WINDOW win, int32_t data);
 WINDOW GET_PARENT(WINDOW win);
 int16_t GET_WINDOW_TYPE(WINDOW win);  // 0 when the window is unknown
-int16_t GET_CONTROL_ID(WINDOW win);
+int16_t GET_CONTROL_ID(WINDOW win);  // a native control's id, else 0
 // A string list of the top-level and document windows: titles with the
 // windows as element data.
 XVT_SLIST LIST_WINDOWS();
 
-RCT* GET_CLIENT_RECT(WINDOW win, RCT* rct);     // in its own client coordinates
-RCT* GET_OUTER_RECT(WINDOW win, RCT* rct);      // in its parent's client coordinates
-void MOVE_WINDOW(WINDOW win, const RCT* rct);   // client rectangle, parent's coordinates
+RCT* GET_CLIENT_RECT(WINDOW win, RCT* rct);    // in its own client coordinates
+RCT* GET_OUTER_RECT(WINDOW win, RCT* rct);     // in its parent's client coordinates
+void MOVE_WINDOW(WINDOW win, const RCT* rct);  // client rectangle, parent's coordinates
 void TRANSLATE_POINTS(WINDOW from, WINDOW to, PNT* pnts, int16_t count);
 void SHOW_WINDOW(WINDOW win, bool show);
 void SET_FRONT_WINDOW(WINDOW win);
@@ -306,8 +306,8 @@ void KILL_TIMER(int32_t id);
 
 // A push button, scroll bar, list button or list edit in `parent`; its
 // activity reaches the parent's handler as E_CONTROL with `id`.
-WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags,
-                      int32_t app_data, int16_t id);
+WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags, int32_t app_data,
+                      int16_t id);
 // The first control of `parent` with that id, or 0.
 WINDOW GET_CTL_WINDOW(WINDOW parent, int16_t id);
 

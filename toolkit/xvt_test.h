@@ -35,12 +35,12 @@ struct XVT_TEST_MESSAGE {
 // A modal dialog or message box as the test sees it while it is open.
 struct XVT_TEST_DIALOG {
     std::string title;
-    std::string kind;   // "about", "message", "print-setup"
-    RCT rect;           // outer rectangle, screen coordinates
+    std::string kind;  // "about", "message", "print-setup"
+    RCT rect;          // outer rectangle, screen coordinates
     struct Item {
         std::string type;  // "text" or "button"
         std::string text;
-        RCT rect;          // dialog client coordinates
+        RCT rect;  // dialog client coordinates
         bool is_default;
         bool centred;
     };

@@ -76,8 +76,8 @@ XVTCM_METRICS XVTCM_get_font_metrics() {
         sum += WIN_GET_TEXT_WIDTH(win, one, 1);
     }
     CLOSE_WINDOW(win);
-    screen_metrics = XVTCM_METRICS{static_cast<int16_t>(leading + ascent + descent),
-                                   static_cast<int16_t>((2 * sum + 58) / 116)};
+    screen_metrics =
+        XVTCM_METRICS{static_cast<int16_t>(leading + ascent + descent), static_cast<int16_t>((2 * sum + 58) / 116)};
     return screen_metrics;
 }
 

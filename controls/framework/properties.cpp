@@ -12,8 +12,8 @@ struct NamedColor {
 };
 
 constexpr NamedColor kColorNames[] = {
-    {"RED", COLOR_RED},         {"GREEN", COLOR_GREEN}, {"BLUE", COLOR_BLUE},       {"CYAN", COLOR_CYAN},
-    {"MAGENTA", COLOR_MAGENTA}, {"YELLOW", COLOR_YELLOW}, {"BLACK", COLOR_BLACK},   {"DK_GRAY", COLOR_DK_GRAY},
+    {"RED", COLOR_RED},         {"GREEN", COLOR_GREEN},     {"BLUE", COLOR_BLUE},   {"CYAN", COLOR_CYAN},
+    {"MAGENTA", COLOR_MAGENTA}, {"YELLOW", COLOR_YELLOW},   {"BLACK", COLOR_BLACK}, {"DK_GRAY", COLOR_DK_GRAY},
     {"GRAY", COLOR_GRAY},       {"LT_GRAY", COLOR_LT_GRAY}, {"WHITE", COLOR_WHITE},
 };
 

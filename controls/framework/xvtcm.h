@@ -7,18 +7,18 @@
 
 // ---- Constants ------------------------------------------------------------
 
-constexpr int16_t XVTCM_NOTICE_TYPE = 7;       // the kind of a control window
-constexpr int XVTCM_MAX_KEY = 100;             // longest key and value looked up
-constexpr int16_t XVTCM_MAX_PROPS = 1000;      // most strings a prop_list may hold
+constexpr int16_t XVTCM_NOTICE_TYPE = 7;   // the kind of a control window
+constexpr int XVTCM_MAX_KEY = 100;         // longest key and value looked up
+constexpr int16_t XVTCM_MAX_PROPS = 1000;  // most strings a prop_list may hold
 constexpr int XVTCM_KIND_NAME_SIZE = 10;
 
 // ---- Plain records --------------------------------------------------------
 
 // The start of every record a control hands its parent.
 struct XVTCM_NOTICE {
-    int16_t type;    // set by XVTCM_notify: XVTCM_NOTICE_TYPE
-    WINDOW window;   // set by XVTCM_notify: the control
-    int16_t code;    // what happened, by control kind
+    int16_t type;   // set by XVTCM_notify: XVTCM_NOTICE_TYPE
+    WINDOW window;  // set by XVTCM_notify: the control
+    int16_t code;   // what happened, by control kind
     char kind_name[XVTCM_KIND_NAME_SIZE];
 };
 

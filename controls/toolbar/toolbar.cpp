@@ -179,8 +179,8 @@ void toolbar_release_fonts(TOOLBAR_MODEL* m) {
 
 WINDOW toolbar_create(int16_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t prop_count,
                       char** prop_list, WINDOW parent, int16_t unused1, int32_t unused2, const char* unused3) {
-    WINDOW win = XVTCM_create(id, left, top, right, bottom, prop_count, prop_list, parent, unused1, unused2,
-                              unused3, toolbar_eh, set_creation_args);
+    WINDOW win = XVTCM_create(id, left, top, right, bottom, prop_count, prop_list, parent, unused1, unused2, unused3,
+                              toolbar_eh, set_creation_args);
     WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
     if (win && GET_PARENT(win) == task) {
         task_toolbar = win;
@@ -265,7 +265,6 @@ void toolbar_autosize(WINDOW toolbar) {
     RCT p{};
     GET_CLIENT_RECT(parent, &p);
     RCT r{p.top, p.left, static_cast<int16_t>(p.top + m->height), p.right};
-    if (m->debug)
-        XVT_DBG("toolbar_autosize autosized toolbar to parent: %dx%d", r.right - r.left, r.bottom - r.top);
+    if (m->debug) XVT_DBG("toolbar_autosize autosized toolbar to parent: %dx%d", r.right - r.left, r.bottom - r.top);
     MOVE_WINDOW(toolbar, &r);
 }

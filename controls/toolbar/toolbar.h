@@ -26,10 +26,10 @@ constexpr int16_t TOOLBAR_NOTICE_CODE = 101;
 
 // What a toolbar hands its parent with E_USER (id: the toolbar's id).
 struct TOOLBAR_NOTICE {
-    XVTCM_NOTICE header;        // code 101, kind name "toolbar"
+    XVTCM_NOTICE header;  // code 101, kind name "toolbar"
     int16_t item_id;
     int16_t item_type;
-    int16_t item_index;         // slot, from 0
+    int16_t item_index;  // slot, from 0
     WINDOW item_window;
     CONTROL_INFO control_info;  // native items: the E_CONTROL's information
     int16_t item_code;          // custom items: the code of the item's own notice
@@ -49,8 +49,8 @@ void toolbar_draw(WINDOW toolbar);
 
 // Adds an item at the toolbar's next position; its window, or 0 (always 0
 // for a separator). `list` is borrowed; the list control copies it.
-WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char* title, int16_t res_id,
-                           int16_t width, int16_t selection, const char* desc, XVT_SLIST list);
+WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char* title, int16_t res_id, int16_t width,
+                           int16_t selection, const char* desc, XVT_SLIST list);
 // Adds a control made by the caller's creation function, fed the caller's
 // prop_list followed by SIZE and POS strings.
 WINDOW toolbar_add_custom(WINDOW toolbar, int16_t id, int16_t width, int16_t prop_count, char** prop_list,

@@ -36,8 +36,7 @@ int16_t default_length(const TOOLBAR_MODEL* m, int16_t kind, const char* title, 
         case TOOLBAR_TOGLBUTN:
             return static_cast<int16_t>(v ? m->width - 2 * m->left_offset : m->height - 2 * m->top_offset);
         case TOOLBAR_BUTTON:
-        case TOOLBAR_TOGLTEXT:
-            return v ? m->width : static_cast<int16_t>((title ? std::strlen(title) : 0) * cw() + 16);
+        case TOOLBAR_TOGLTEXT: return v ? m->width : static_cast<int16_t>((title ? std::strlen(title) : 0) * cw() + 16);
         case TOOLBAR_LISTBUTTON: return v ? m->width : static_cast<int16_t>(longest_entry(list) * cw() + 30);
         case TOOLBAR_LISTEDIT: return v ? m->width : static_cast<int16_t>(longest_entry(list) * cw() + 45);
         default: return 0;
@@ -119,8 +118,8 @@ bool finish_list(TOOLBAR_MODEL* m, int slot, WINDOW ctl, int16_t kind, int16_t s
 
 }  // namespace
 
-WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char* title, int16_t res_id,
-                           int16_t width, int16_t selection, const char* desc, XVT_SLIST list) {
+WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char* title, int16_t res_id, int16_t width,
+                           int16_t selection, const char* desc, XVT_SLIST list) {
     TOOLBAR_MODEL* m = toolbar_model(toolbar, "toolbar_add_control");
     if (!m) return 0;
     if (kind == 0 || (id == 0 && kind != TOOLBAR_SEPARATOR)) {
@@ -152,16 +151,16 @@ WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char*
         case TOOLBAR_BUTTON:
             item = CREATE_CONTROL(WC_PUSHBUTTON, &r, title ? title : "", toolbar, 0, 0, id);
             if (m->debug)
-                XVT_DBG("TOOLBAR_BUTTON '%s': id=%d, toolbar index=%d, width=%d", title ? title : "", id,
-                        m->item_count, length);
+                XVT_DBG("TOOLBAR_BUTTON '%s': id=%d, toolbar index=%d, width=%d", title ? title : "", id, m->item_count,
+                        length);
             break;
         case TOOLBAR_LISTBUTTON:
         case TOOLBAR_LISTEDIT:
             item = CREATE_CONTROL(kind == TOOLBAR_LISTBUTTON ? WC_LISTBUTTON : WC_LISTEDIT, &r, title ? title : "",
                                   toolbar, 0, 0, id);
             if (m->debug) {
-                XVT_DBG("%s: id=%d, sel=%d, toolbar index=%d, width=%d", kind_name(kind), id, selection,
-                        m->item_count, length);
+                XVT_DBG("%s: id=%d, sel=%d, toolbar index=%d, width=%d", kind_name(kind), id, selection, m->item_count,
+                        length);
                 SLIST_DBG(list);
             }
             break;
@@ -198,7 +197,7 @@ WINDOW toolbar_add_custom(WINDOW toolbar, int16_t id, int16_t width, int16_t pro
         XVT_ERROR("Toolbar is full: control #%d not added", id);
         return 0;
     }
-    int16_t length = width != 0 ? width
+    int16_t length = width != 0    ? width
                      : m->vertical ? static_cast<int16_t>(m->height - 2 * m->top_offset)
                                    : static_cast<int16_t>(m->width - 2 * m->left_offset);
     if (m->debug)

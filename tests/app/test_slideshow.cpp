@@ -92,8 +92,8 @@ TEST_F(SlideShowTest, PreviousAndNextStepWithTheirTimerRules) {
         bool running;
     };
     const Case cases[] = {
-        {0, CMD_PREVIOUS, 9, false}, {9, CMD_NEXT, 0, true},  {5, CMD_PREVIOUS, 4, true},
-        {8, CMD_NEXT, 9, false},     {3, 999, 3, false},      {2, CMD_NEXT, 3, true},
+        {0, CMD_PREVIOUS, 9, false}, {9, CMD_NEXT, 0, true}, {5, CMD_PREVIOUS, 4, true},
+        {8, CMD_NEXT, 9, false},     {3, 999, 3, false},     {2, CMD_NEXT, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("slide " + std::to_string(c.from) + " command " + std::to_string(c.command));

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "app/demo_fixture.h"
-#include "statbar.h"
 #include "framework/props_fixture.h"
+#include "statbar.h"
 #include "support.h"
 #include "xvtcm.h"
 

@@ -19,20 +19,20 @@ TEST(PropertyLookup, FindsTheFirstStringThatBeginsWithTheKey) {
     };
     const std::vector<Case> cases = {
         {{"title", "HEIGHT=37"}, "height", "37"},
-        {{"HEIGHT=37"}, "HEIGHT", NONE},                        // string 0 is never a property
+        {{"HEIGHT=37"}, "HEIGHT", NONE},                         // string 0 is never a property
         {{"title", "AUTOSIZED", "HEIGHT=37"}, "AUTOSIZED", ""},  // a bare key
         {{"title", "SIZED", "SIZE=3x4"}, "SIZE", ""},            // the first string that begins with it decides
         {{"title", "AUTOSIZED"}, "AUTO", ""},
         {{"title", "HEIGHT=37", "HEIGHT=50"}, "HEIGHT", "37"},
         {{"title", "HEIGHT=37"}, "WIDTH", NONE},
-        {{"title", "DESC=\"a, b\" tail"}, "DESC", "a, b"},       // quotes end the value
-        {{"title", "DESC=\"open"}, "DESC", "open"},              // an unterminated quote runs to the end
+        {{"title", "DESC=\"a, b\" tail"}, "DESC", "a, b"},  // quotes end the value
+        {{"title", "DESC=\"open"}, "DESC", "open"},         // an unterminated quote runs to the end
         {{"title", "DESC="}, "DESC", ""},
         {{"title", "DESC=\"\""}, "DESC", ""},
         {{"title", "LONG=" + v150}, "LONG", std::string(100, 'v')},
-        {{"title", "=x"}, "", "x"},                               // an empty key matches the first string
-        {{"title", "HEIGHT=37"}, std::string(101, 'K'), NONE},   // a key over 100 characters
-        {{"title", ""}, "*", ""},                                  // a pattern key never reads past a short string
+        {{"title", "=x"}, "", "x"},                             // an empty key matches the first string
+        {{"title", "HEIGHT=37"}, std::string(101, 'K'), NONE},  // a key over 100 characters
+        {{"title", ""}, "*", ""},                               // a pattern key never reads past a short string
     };
     for (const Case& c : cases) {
         Props p(c.strings);
@@ -61,16 +61,15 @@ TEST(PropertyLookup, CountsOutsideTwoToAThousandFindNothing) {
 }
 
 TEST(PropertyValues, NumbersPairsAndCharactersFollowFormattedInput) {
-    Props p({"title", "HEIGHT=37", "JUNK=12abc", "NEG= -5", "WORD=abc", "BARE", "BIG=99999", "SIZE=40x32",
-             "POS=10 ,20", "ONE=7", "CHR= x", "F=2.5e1"});
+    Props p({"title", "HEIGHT=37", "JUNK=12abc", "NEG= -5", "WORD=abc", "BARE", "BIG=99999", "SIZE=40x32", "POS=10 ,20",
+             "ONE=7", "CHR= x", "F=2.5e1"});
     struct Case {
         const char* key;
         int16_t ok;
         int32_t value;  // what a short, int or long reads; the default when not ok
     };
     const Case cases[] = {
-        {"HEIGHT", 1, 37}, {"JUNK", 1, 12}, {"NEG", 1, -5},  {"WORD", 0, -99},
-        {"BARE", 0, -99},  {"MISSING", 0, -99},
+        {"HEIGHT", 1, 37}, {"JUNK", 1, 12}, {"NEG", 1, -5}, {"WORD", 0, -99}, {"BARE", 0, -99}, {"MISSING", 0, -99},
     };
     for (const Case& c : cases) {
         int16_t s = -99, i = -99;
@@ -111,11 +110,21 @@ TEST(PropertyValues, ColoursByNameOrTriple) {
         COLOR color;
     };
     const Case cases[] = {
-        {"LT_GRAY", 1, 0x0AC0C0C0},  {"lt_gray", 1, 0x0AC0C0C0}, {"Lt_Gray", 1, 0x0AC0C0C0},
-        {"red", 1, 0x01FF0000},      {"WHITE", 1, 0x0BFFFFFF},   {"0,0,255", 1, 0x000000FF},
-        {"255,128,0", 1, 0x00FF8000}, {"255x128x0", 1, 0x00FF8000}, {" 255,0,0", 0, 0},
-        {"255,0", 0, 0},             {"PURPLE", 0, 0},           {"GRAYISH", 0, 0},
-        {"256,0,0", 1, 0x01000000},  {"0,256,0", 1, 0x00000000}, {"0,0,65536", 1, 0x00000000},
+        {"LT_GRAY", 1, 0x0AC0C0C0},
+        {"lt_gray", 1, 0x0AC0C0C0},
+        {"Lt_Gray", 1, 0x0AC0C0C0},
+        {"red", 1, 0x01FF0000},
+        {"WHITE", 1, 0x0BFFFFFF},
+        {"0,0,255", 1, 0x000000FF},
+        {"255,128,0", 1, 0x00FF8000},
+        {"255x128x0", 1, 0x00FF8000},
+        {" 255,0,0", 0, 0},
+        {"255,0", 0, 0},
+        {"PURPLE", 0, 0},
+        {"GRAYISH", 0, 0},
+        {"256,0,0", 1, 0x01000000},
+        {"0,256,0", 1, 0x00000000},
+        {"0,0,65536", 1, 0x00000000},
         {"", 0, 0},
     };
     for (const Case& c : cases) {

@@ -182,8 +182,8 @@ TEST_F(FrameworkTest, NotifyIsSynchronousAndReentrant) {
     Heard::events.clear();
     WINDOW top = make_window(300, 100, Heard::record);
     Props props({"t"});
-    WINDOW bar = XVTCM_create(400, 0, 0, 300, 40, props.count(), props.list(), top, 0, 0, "", forwarding_control,
-                              nullptr);
+    WINDOW bar =
+        XVTCM_create(400, 0, 0, 300, 40, props.count(), props.list(), top, 0, 0, "", forwarding_control, nullptr);
     WINDOW item = make_control(bar, 103, props);
     XVTCM_NOTICE notice{};
     XVTCM_notify(item, &notice);

@@ -12,9 +12,9 @@
 
 namespace {
 
-const char* const kKeys[] = {"HEIGHT",   "WIDTH",    "POS",   "SIZE",       "STATE",       "DESC",  "FILL_COLOR",
-                             "TEXT_COLOR", "FONTSIZE", "DEBUG", "AUTOSIZED", "DEFAULT_TEXT", "PLAIN", "SIZED",
-                             "",           "a*b?c\\",  "X"};
+const char* const kKeys[] = {"HEIGHT",     "WIDTH",      "POS",      "SIZE",    "STATE",     "DESC",
+                             "FILL_COLOR", "TEXT_COLOR", "FONTSIZE", "DEBUG",   "AUTOSIZED", "DEFAULT_TEXT",
+                             "PLAIN",      "SIZED",      "",         "a*b?c\\", "X"};
 
 }  // namespace
 

@@ -86,8 +86,7 @@ TEST_F(ToolbarTest, DocumentToolbarLaysOutItsWorkedExample) {
         EXPECT_EQ(WIN_LIST_GET_SEL_INDEX(list), 0);
         EXPECT_NE(xvt_test_control_font(list).find(",bold"), std::string::npos);
     }
-    EXPECT_EQ(xvt_test_list_entries(sizes),
-              (std::vector<std::string>{"10", "12", "14", "16", "18", "20", "22", "24"}));
+    EXPECT_EQ(xvt_test_list_entries(sizes), (std::vector<std::string>{"10", "12", "14", "16", "18", "20", "22", "24"}));
     EXPECT_EQ(xvt_test_list_entries(families), (std::vector<std::string>{"Helvetica", "Times", "Courier"}));
     EXPECT_TRUE(errors().empty());
 }
@@ -201,18 +200,15 @@ TEST_F(ToolbarTest, DefaultLengthsByKindAndOrientation) {
         int height;  // of the item's rectangle; the lists' reach down to their dropped list
     };
     const Case cases[] = {
-        {TOOLBAR_BUTTON, "Print", 0, nullptr, 5 * cw + 16, 22},
-        {TOOLBAR_BUTTON, "Print", 80, nullptr, 80, 22},
-        {TOOLBAR_TOGLTEXT, "Bold", 0, nullptr, 4 * cw + 16, 22},
-        {TOOLBAR_PICBUTN, nullptr, 0, nullptr, 22, 22},
-        {TOOLBAR_LISTBUTTON, nullptr, 0, nullptr, 16 * cw + 30, 27},
-        {TOOLBAR_LISTBUTTON, nullptr, 0, empty, 30, 27},
+        {TOOLBAR_BUTTON, "Print", 0, nullptr, 5 * cw + 16, 22},      {TOOLBAR_BUTTON, "Print", 80, nullptr, 80, 22},
+        {TOOLBAR_TOGLTEXT, "Bold", 0, nullptr, 4 * cw + 16, 22},     {TOOLBAR_PICBUTN, nullptr, 0, nullptr, 22, 22},
+        {TOOLBAR_LISTBUTTON, nullptr, 0, nullptr, 16 * cw + 30, 27}, {TOOLBAR_LISTBUTTON, nullptr, 0, empty, 30, 27},
         {TOOLBAR_LISTEDIT, nullptr, 0, three, 4 * cw + 45, 27 + 48},
     };
     int16_t id = 1;
     for (const Case& c : cases) {
-        WINDOW item = toolbar_add_control(bar, id++, c.kind, c.title, c.kind == TOOLBAR_PICBUTN ? 9020 : 0,
-                                          c.width, 0, c.kind == TOOLBAR_PICBUTN ? "" : nullptr, c.list);
+        WINDOW item = toolbar_add_control(bar, id++, c.kind, c.title, c.kind == TOOLBAR_PICBUTN ? 9020 : 0, c.width, 0,
+                                          c.kind == TOOLBAR_PICBUTN ? "" : nullptr, c.list);
         ASSERT_NE(item, 0) << c.kind;
         EXPECT_EQ(length(item), c.expected) << c.kind << " " << (c.title ? c.title : "");
     }
@@ -281,8 +277,8 @@ TEST_F(ToolbarTest, ATwentyFirstItemIsRefused) {
 TEST_F(ToolbarTest, CustomItemsGetSizeAndPosAndReportLikeTheOthers) {
     WINDOW bar = build({"t"});
     static std::vector<std::string> seen_props;
-    auto create = [](int16_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t count,
-                     char** props, WINDOW parent, int16_t a, int32_t b, const char* c) {
+    auto create = [](int16_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t count, char** props,
+                     WINDOW parent, int16_t a, int32_t b, const char* c) {
         seen_props.assign(props, props + count);
         return toglbutn_create(id, left, top, right, bottom, count, props, parent, a, b, c);
     };

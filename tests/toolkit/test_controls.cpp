@@ -13,8 +13,8 @@ std::vector<Heard> heard;
 
 int32_t listen(WINDOW, EVENT* ep) {
     if (ep->type == E_CONTROL)
-        heard.push_back({ep->v.ctl.id, ep->v.ctl.ci.type, ep->v.ctl.ci.v.scroll.what, ep->v.ctl.ci.v.scroll.pos,
-                         ep->v.ctl.ci.win});
+        heard.push_back(
+            {ep->v.ctl.id, ep->v.ctl.ci.type, ep->v.ctl.ci.v.scroll.what, ep->v.ctl.ci.v.scroll.pos, ep->v.ctl.ci.win});
     return 0;
 }
 
@@ -37,6 +37,7 @@ TEST_F(ControlsFixture, APushButtonReportsItsClicksWithItsId) {
     EXPECT_EQ(GET_WINDOW_TYPE(b), WC_PUSHBUTTON);
     EXPECT_EQ(GET_PARENT(b), parent);
     EXPECT_EQ(GET_CTL_WINDOW(parent, 7), b);
+    EXPECT_EQ(GET_CONTROL_ID(b), 7);
     EXPECT_EQ(GET_CTL_WINDOW(parent, 8), 0);
     EXPECT_EQ(xvt_test_control_text(b), "Save");
     xvt_test_mouse(b, E_MOUSE_DOWN, PNT{5, 5});

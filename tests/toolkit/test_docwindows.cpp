@@ -17,8 +17,8 @@ protected:
     }
     WINDOW open(RCT r, const char* title = "Information about Tarvex ", EVENT_HANDLER handler = Recorder::handler) {
         Recorder::events.clear();
-        WINDOW w = CREATE_WINDOW(W_DOC, &r, title, 0, task, WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE | WSF_NO_MENUBAR,
-                                 -1, handler, 0);
+        WINDOW w = CREATE_WINDOW(W_DOC, &r, title, 0, task, WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE | WSF_NO_MENUBAR, -1,
+                                 handler, 0);
         xvt_test_process_events();
         return w;
     }

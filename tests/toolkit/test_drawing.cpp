@@ -30,10 +30,10 @@ TEST_F(DrawingTest, LinesLeaveOutTheirLastPoint) {
         std::vector<std::pair<int, int>> drawn, blank;  // (x, y)
     };
     const std::vector<Case> cases = {
-        {{5, 2}, {5, 6}, {{2, 5}, {5, 5}}, {{6, 5}, {1, 5}}},          // horizontal
-        {{2, 8}, {6, 8}, {{8, 2}, {8, 5}}, {{8, 6}, {8, 1}}},          // vertical
-        {{0, 3}, {3, 0}, {{3, 0}, {2, 1}, {1, 2}}, {{0, 3}}},          // diagonal, as the hatch runs
-        {{20, 20}, {20, 21}, {{20, 20}}, {{21, 20}, {19, 20}}},        // one pixel
+        {{5, 2}, {5, 6}, {{2, 5}, {5, 5}}, {{6, 5}, {1, 5}}},    // horizontal
+        {{2, 8}, {6, 8}, {{8, 2}, {8, 5}}, {{8, 6}, {8, 1}}},    // vertical
+        {{0, 3}, {3, 0}, {{3, 0}, {2, 1}, {1, 2}}, {{0, 3}}},    // diagonal, as the hatch runs
+        {{20, 20}, {20, 21}, {{20, 20}}, {{21, 20}, {19, 20}}},  // one pixel
     };
     for (const Case& c : cases) {
         CLEAR_WINDOW(w, COLOR_WHITE);
@@ -103,8 +103,7 @@ TEST_F(DrawingTest, FontsMeasureByFamilyStyleAndSize) {
         WIN_SET_FONT(w, &f, false);
         return WIN_GET_TEXT_WIDTH(w, text, -1);
     };
-    EXPECT_EQ(width_of(FF_FIXED, FS_NORMAL, 10, "iiii"), width_of(FF_FIXED, FS_NORMAL, 10, "WWWW"))
-        << "fixed pitch";
+    EXPECT_EQ(width_of(FF_FIXED, FS_NORMAL, 10, "iiii"), width_of(FF_FIXED, FS_NORMAL, 10, "WWWW")) << "fixed pitch";
     EXPECT_LT(width_of(FF_HELVETICA, FS_NORMAL, 10, "iiii"), width_of(FF_HELVETICA, FS_NORMAL, 10, "WWWW"));
     EXPECT_LT(width_of(FF_HELVETICA, FS_NORMAL, 10, "Tarvex"), width_of(FF_HELVETICA, FS_BOLD, 10, "Tarvex"));
     EXPECT_LT(width_of(FF_TIMES, FS_NORMAL, 10, "Tarvex"), width_of(FF_TIMES, FS_NORMAL, 24, "Tarvex"));

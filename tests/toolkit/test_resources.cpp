@@ -89,7 +89,7 @@ TEST_F(ResourcesTest, ErrorsAndNotesShowAModalBoxAndGoOn) {
     XVT_NOTE("Cannot draw this picture");
     XVT_DBG("debug lines show no box");
     EXPECT_EQ(seen, (std::vector<std::string>{"message:Error:Could not get model in toolbar_draw!",
-                                               "message:Note:Cannot draw this picture"}));
+                                              "message:Note:Cannot draw this picture"}));
     auto messages = xvt_test_messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].kind, MSG_ERROR);

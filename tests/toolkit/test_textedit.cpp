@@ -96,12 +96,12 @@ TEST_F(TextEditTest, ScrollsByLinesAndPixelsWithinTheText) {
         bool offset_positive;
     };
     const std::vector<Step> steps = {
-        {-3, 0, 3, false},     // towards the end by three lines
-        {+1, 0, 2, false},     // back one
-        {+10, 0, 0, false},    // not before the start
-        {-1000, 0, -1, false}, // not past the last page
-        {0, -40, -1, true},    // towards the right edge
-        {0, +1000, -1, false}, // not left of the text
+        {-3, 0, 3, false},      // towards the end by three lines
+        {+1, 0, 2, false},      // back one
+        {+10, 0, 0, false},     // not before the start
+        {-1000, 0, -1, false},  // not past the last page
+        {0, -40, -1, true},     // towards the right edge
+        {0, +1000, -1, false},  // not left of the text
     };
     for (const Step& s : steps) {
         if (s.vscroll) TX_VSCROLL(tx, s.vscroll);

@@ -27,9 +27,21 @@ TEST_F(WindowsTest, ClosedAndUnknownHandlesFailWithBadArgument) {
         {"WIN_GET_DRAW_CTOOLS", [&](WINDOW w) { return WIN_GET_DRAW_CTOOLS(w, &tools) == nullptr; }},
         {"WIN_GET_TEXT_WIDTH", [](WINDOW w) { return WIN_GET_TEXT_WIDTH(w, "abc", -1) == 0; }},
         {"TX_CREATE", [&](WINDOW w) { return TX_CREATE(w, &r, TX_WRAP, nullptr, 0, 0) == BAD_TXEDIT; }},
-        {"CLEAR_WINDOW", [](WINDOW w) { CLEAR_WINDOW(w, COLOR_RED); return true; }},
-        {"CLOSE_WINDOW", [](WINDOW w) { CLOSE_WINDOW(w); return true; }},
-        {"INVALIDATE_RECT", [](WINDOW w) { INVALIDATE_RECT(w, nullptr); return true; }},
+        {"CLEAR_WINDOW",
+         [](WINDOW w) {
+             CLEAR_WINDOW(w, COLOR_RED);
+             return true;
+         }},
+        {"CLOSE_WINDOW",
+         [](WINDOW w) {
+             CLOSE_WINDOW(w);
+             return true;
+         }},
+        {"INVALIDATE_RECT",
+         [](WINDOW w) {
+             INVALIDATE_RECT(w, nullptr);
+             return true;
+         }},
     };
     for (WINDOW bad : {closed, WINDOW{0}, WINDOW{-7}, WINDOW{99999}}) {
         for (const Case& c : cases) {
@@ -70,8 +82,8 @@ TEST_F(WindowsTest, InvalidateOwesOneUpdateCoveringTheAreas) {
 TEST_F(WindowsTest, EventMaskFiltersDispatch) {
     RCT r{0, 0, 50, 50};
     Recorder::events.clear();
-    WINDOW w = CREATE_WINDOW(W_PLAIN, &r, "", 0, GET_VALUE(0, ATTR_SCREEN_WINDOW), 0, 1 << E_USER, Recorder::handler,
-                             0);
+    WINDOW w =
+        CREATE_WINDOW(W_PLAIN, &r, "", 0, GET_VALUE(0, ATTR_SCREEN_WINDOW), 0, 1 << E_USER, Recorder::handler, 0);
     ASSERT_NE(w, 0);
     EXPECT_TRUE(Recorder::events.empty()) << "E_CREATE is masked out";
     EVENT ev{};
