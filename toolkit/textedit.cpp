@@ -41,7 +41,8 @@ std::map<TXEDIT, TxRec>& text_edits() {
     return table;
 }
 
-TXEDIT next_handle = 0;
+// 0 is never a handle: a window whose application data is 0 holds none.
+TXEDIT next_handle = 1;
 
 TxRec* find_tx(TXEDIT tx) {
     auto& t = text_edits();
@@ -222,7 +223,7 @@ void destroy_window_text_edits(WINDOW win) {
 
 void reset_text_edits() {
     text_edits().clear();
-    next_handle = 0;
+    next_handle = 1;
 }
 
 void TX_CLEAR(TXEDIT tx) {

@@ -14,6 +14,7 @@ TEST_F(SlideShowTest, StartsOnTheFirstSlideWithItsTwoCaptionLines) {
     auto [x, y] = find_slide(0);
     EXPECT_GE(x, 0) << "slide 0 shows centred in its band";
     EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500), res_str(501)}));
+    EXPECT_NE(caption(), 0) << "0 would mean the window holds no text-edit";
     EXPECT_TRUE(same_rect(xvt_test_tx_border(caption()), caption_band(client())));
     FONT f{};
     XVTWI_TX_GET_FONT(caption(), &f);
