@@ -35,6 +35,8 @@ struct WinRec {
     int32_t app_data = 0;
     int16_t ctl_id = 0;
     std::string title;
+    // A scroll bar's range and proportion as the program set them.
+    int32_t scroll_min = 0, scroll_max = 0, scroll_prop = 0;
 
     QPointer<QWidget> outer;   // the frame, or the client itself
     QPointer<QWidget> client;  // the widget whose area is the client area
@@ -93,6 +95,7 @@ struct Backend {
     std::vector<XVT_TEST_MESSAGE> messages;
     std::function<void(XVT_TEST_DIALOG&)> dialog_handler;
     std::set<int16_t> hidden_bitmaps;
+    std::function<bool(int16_t, WINDOW)> refuse_windows;
 };
 
 Backend& backend();

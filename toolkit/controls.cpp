@@ -79,11 +79,23 @@ QComboBox* combo_of(WINDOW win) {
     return c;
 }
 
-QScrollBar* scroll_bar_of(WINDOW win, int16_t which) {
+QScrollBar* scroll_bar_of(WINDOW win, int16_t which, WinRec** out = nullptr) {
     WinRec* rec = find_window(win);
     auto* s = rec && which == HVSCROLL ? qobject_cast<QScrollBar*>(rec->client.data()) : nullptr;
     if (!s) SET_XVTERRNO(XVT_ERR_BAD_ARG);
+    if (out) *out = rec;
     return s;
+}
+
+// The program's range counts every unit and its proportion is the part in
+// view; the thumb can travel only until the proportion meets the end, so
+// the last position shows the end of what is scrolled and the thumb keeps
+// its size.
+void apply_scroll_settings(const WinRec* rec, QScrollBar* s) {
+    QSignalBlocker quiet(s);
+    int32_t prop = std::max<int32_t>(0, rec->scroll_prop);
+    s->setRange(rec->scroll_min, std::max(rec->scroll_min, rec->scroll_max - prop));
+    s->setPageStep(prop);
 }
 
 }  // namespace
@@ -137,11 +149,20 @@ WINDOW GET_CTL_WINDOW(WINDOW parent, int16_t id) {
 // ---- Scroll bars ----------------------------------------------------------
 
 void SET_SCROLL_RANGE(WINDOW win, int16_t which, int32_t min, int32_t max) {
-    if (QScrollBar* s = scroll_bar_of(win, which)) s->setRange(min, std::max(min, max));
+    WinRec* rec = nullptr;
+    if (QScrollBar* s = scroll_bar_of(win, which, &rec)) {
+        rec->scroll_min = min;
+        rec->scroll_max = std::max(min, max);
+        apply_scroll_settings(rec, s);
+    }
 }
 
 void SET_SCROLL_PROPORTION(WINDOW win, int16_t which, int32_t proportion) {
-    if (QScrollBar* s = scroll_bar_of(win, which)) s->setPageStep(std::max(0, proportion));
+    WinRec* rec = nullptr;
+    if (QScrollBar* s = scroll_bar_of(win, which, &rec)) {
+        rec->scroll_prop = std::max(0, proportion);
+        apply_scroll_settings(rec, s);
+    }
 }
 
 void SET_SCROLL_POS(WINDOW win, int16_t which, int32_t pos) {
@@ -152,14 +173,16 @@ void SET_SCROLL_POS(WINDOW win, int16_t which, int32_t pos) {
 }
 
 void GET_SCROLL_RANGE(WINDOW win, int16_t which, int32_t* min, int32_t* max) {
-    QScrollBar* s = scroll_bar_of(win, which);
-    if (min) *min = s ? s->minimum() : 0;
-    if (max) *max = s ? s->maximum() : 0;
+    WinRec* rec = nullptr;
+    QScrollBar* s = scroll_bar_of(win, which, &rec);
+    if (min) *min = s ? rec->scroll_min : 0;
+    if (max) *max = s ? rec->scroll_max : 0;
 }
 
 int32_t GET_SCROLL_PROPORTION(WINDOW win, int16_t which) {
-    QScrollBar* s = scroll_bar_of(win, which);
-    return s ? s->pageStep() : 0;
+    WinRec* rec = nullptr;
+    QScrollBar* s = scroll_bar_of(win, which, &rec);
+    return s ? rec->scroll_prop : 0;
 }
 
 int32_t GET_SCROLL_POS(WINDOW win, int16_t which) {
@@ -278,6 +301,13 @@ void xvt_test_drag_thumb(WINDOW ctl, int32_t pos) {
     s->setSliderPosition(pos);
     s->triggerAction(QAbstractSlider::SliderMove);
     s->setSliderDown(false);
+}
+
+XVT_TEST_SCROLL xvt_test_scroll_bar(WINDOW ctl) {
+    WinRec* rec = find_window_quiet(ctl);
+    auto* s = rec ? qobject_cast<QScrollBar*>(rec->client.data()) : nullptr;
+    if (!s) return {};
+    return {s->value(), s->minimum(), s->maximum(), s->maximum() > s->minimum() ? s->pageStep() : 0};
 }
 
 std::string xvt_test_control_text(WINDOW ctl) {

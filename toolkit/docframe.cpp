@@ -1,6 +1,7 @@
 // Document windows: frames inside the task window's client area, with a
 // caption, a close box, a minimize box and sizing edges drawn by the style,
 // so that every placement the program computes is exact on any platform.
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTitleBar>
 #include <QStylePainter>
@@ -78,6 +79,11 @@ protected:
     }
 
     void resizeEvent(QResizeEvent*) override { place_client(); }
+
+    // Keys and wheel turns the document's windows passed on end here, not
+    // in the task window behind.
+    void keyPressEvent(QKeyEvent* e) override { e->accept(); }
+    void wheelEvent(QWheelEvent* e) override { e->accept(); }
 
     void mousePressEvent(QMouseEvent* e) override {
         bring_to_front();

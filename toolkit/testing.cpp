@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,6 +94,8 @@ void xvt_test_reset() {
     b.messages.clear();
     b.dialog_handler = nullptr;
     b.hidden_bitmaps.clear();
+    b.refuse_windows = nullptr;
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     b.errnum = 0;
     b.task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
     b.drawable_task = 1;
@@ -124,11 +127,32 @@ void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
 void xvt_test_key(WINDOW win, int16_t ch) {
     QWidget* target = client_of(win);
     if (!target) return;
+    static const std::map<int16_t, int> named = {
+        {K_UP, Qt::Key_Up},       {K_DOWN, Qt::Key_Down},     {K_LEFT, Qt::Key_Left}, {K_RIGHT, Qt::Key_Right},
+        {K_PREV, Qt::Key_PageUp}, {K_NEXT, Qt::Key_PageDown}, {K_HOME, Qt::Key_Home}, {K_END, Qt::Key_End},
+    };
     int key = ch == ' ' ? Qt::Key_Space : (ch >= 'a' && ch <= 'z') ? ch - 'a' + Qt::Key_A : ch;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
+    QString text{QChar(ch)};
+    if (auto it = named.find(ch); it != named.end()) {
+        key = it->second;
+        text.clear();
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(ch)));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
+}
+
+void xvt_test_wheel(WINDOW win, PNT where, int16_t notches) {
+    QWidget* client = client_of(win);
+    if (!client) return;
+    QPoint local(where.h, where.v);
+    QWidget* target = client->childAt(local);
+    if (!target) target = client;
+    QPointF at = target->mapFrom(client, local);
+    QWheelEvent ev(at, QPointF(client->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &ev);
 }
 
 bool xvt_test_choose_menu(WINDOW win, int16_t tag) {
@@ -235,5 +259,16 @@ void xvt_test_on_dialog(std::function<void(XVT_TEST_DIALOG&)> handler) {
 }
 
 int32_t xvt_test_live_pictures() { return static_cast<int32_t>(backend().pictures.size()); }
+
+int32_t xvt_test_live_windows() { return static_cast<int32_t>(backend().windows.size()); }
+
+void xvt_test_refuse_windows(std::function<bool(int16_t, WINDOW)> refuse) {
+    backend().refuse_windows = std::move(refuse);
+}
+
+bool xvt_test_wait_cursor() {
+    const QCursor* c = QApplication::overrideCursor();
+    return c && c->shape() == Qt::WaitCursor;
+}
 
 void xvt_test_hide_bitmap(int16_t id) { backend().hidden_bitmaps.insert(id); }

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWheelEvent>
 #include <QWindow>
 #include <csignal>
 
@@ -79,6 +80,20 @@ void resize_backing(WinRec* rec, QSize size) {
     rec->backing = grown;
 }
 
+int16_t navigation_key(int key) {
+    switch (key) {
+        case Qt::Key_Up: return K_UP;
+        case Qt::Key_Down: return K_DOWN;
+        case Qt::Key_Left: return K_LEFT;
+        case Qt::Key_Right: return K_RIGHT;
+        case Qt::Key_PageUp: return K_PREV;
+        case Qt::Key_PageDown: return K_NEXT;
+        case Qt::Key_Home: return K_HOME;
+        case Qt::Key_End: return K_END;
+        default: return 0;
+    }
+}
+
 PNT point_of(const QPointF& pos) { return PNT{static_cast<int16_t>(pos.y()), static_cast<int16_t>(pos.x())}; }
 
 int16_t button_of(Qt::MouseButton button) {
@@ -133,6 +148,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { mouse(E_MOUSE_MOVE, e); }
 
     void keyPressEvent(QKeyEvent* e) override {
+        if (int16_t key = navigation_key(e->key())) {
+            // Also offered to the windows around this one, up to the
+            // document or task window: a document scrolls whichever of its
+            // parts has the keyboard.
+            EVENT ev{};
+            ev.type = E_CHAR;
+            ev.v.chr.ch = key;
+            ev.v.chr.shift = e->modifiers() & Qt::ShiftModifier;
+            ev.v.chr.control = e->modifiers() & Qt::ControlModifier;
+            deliver(win_, ev);
+            e->ignore();
+            return;
+        }
         QString text = e->text();
         if (text.isEmpty() || text.at(0).unicode() > 0xFF) {
             QWidget::keyPressEvent(e);
@@ -144,6 +172,18 @@ protected:
         ev.v.chr.shift = e->modifiers() & Qt::ShiftModifier;
         ev.v.chr.control = e->modifiers() & Qt::ControlModifier;
         deliver(win_, ev);
+    }
+
+    void wheelEvent(QWheelEvent* e) override {
+        // One E_VSCROLL a line, as many lines a notch as the desktop asks.
+        wheel_rest_ += e->angleDelta().y();
+        int lines = wheel_rest_ / 120 * QApplication::wheelScrollLines();
+        wheel_rest_ %= 120;
+        EVENT ev{};
+        ev.type = E_VSCROLL;
+        ev.v.scroll.what = lines > 0 ? SC_LINE_UP : SC_LINE_DOWN;
+        for (int i = 0; i < std::abs(lines) && find_window_quiet(win_); ++i) deliver(win_, ev);
+        e->ignore();
     }
 
     void focusInEvent(QFocusEvent*) override { focus(true); }
@@ -182,6 +222,7 @@ private:
     }
 
     WINDOW win_;
+    int wheel_rest_ = 0;
 };
 
 // The task window: menu bar on top, the drawable client under it.
@@ -311,7 +352,10 @@ WINDOW finish_creation(WINDOW win) {
     WinRec* rec = find_window_quiet(win);
     if (!rec || rec->closing) return 0;  // closed itself during E_CREATE
     rec->created = true;
-    if (!(rec->flags & WSF_INVISIBLE) && rec->outer) rec->outer->show();
+    if (!(rec->flags & WSF_INVISIBLE) && rec->outer) {
+        rec->outer->show();
+        if (rec->kind == W_DOC) front_doc_frame(rec);  // a new document takes the keyboard
+    }
     send_size(win);
     if ((rec = find_window_quiet(win)) && rec->client) invalidate(rec, rec->client->rect());
     return find_window_quiet(win) ? win : 0;
@@ -490,6 +534,10 @@ WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t, W
     }
     if (kind == W_DOC && !parent_widget) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);  // documents live inside a window
+        return 0;
+    }
+    if (backend().refuse_windows && backend().refuse_windows(kind, parent)) {
+        SET_XVTERRNO(XVT_ERR_NO_MEMORY);
         return 0;
     }
     WinRec* rec = new_record(kind, parent, flags, event_mask, handler, app_data, title);

@@ -93,6 +93,18 @@ enum : int16_t {
     SC_THUMBTRACK = 6,
 };
 
+// Keys without a character, delivered in E_CHAR beyond the Latin-1 range.
+enum : int16_t {
+    K_UP = 0x101,
+    K_DOWN = 0x102,
+    K_LEFT = 0x103,
+    K_RIGHT = 0x104,
+    K_PREV = 0x105,  // page up
+    K_NEXT = 0x106,  // page down
+    K_HOME = 0x107,
+    K_END = 0x108,
+};
+
 // Font families and styles.
 enum : int16_t {
     FF_SYSTEM = 0,
@@ -209,6 +221,12 @@ struct EVENT {
             int16_t ch;
             bool shift, control;
         } chr;
+        // E_VSCROLL / E_HSCROLL: the mouse wheel over the window, one event
+        // a line (SC_LINE_UP / SC_LINE_DOWN).
+        struct {
+            int16_t what;
+            int16_t pos;
+        } scroll;
         struct {
             int16_t tag;
             bool shift, control;
@@ -278,7 +296,7 @@ int32_t GET_APP_DATA(WINDOW win);
 void SET_APP_DATA(WINDOW win, int32_t data);
 WINDOW GET_PARENT(WINDOW win);
 int16_t GET_WINDOW_TYPE(WINDOW win);  // 0 when the window is unknown
-int16_t GET_CONTROL_ID(WINDOW win);  // a native control's id, else 0
+int16_t GET_CONTROL_ID(WINDOW win);   // a native control's id, else 0
 // A string list of the top-level and document windows: titles with the
 // windows as element data.
 XVT_SLIST LIST_WINDOWS();

@@ -59,7 +59,11 @@ void xvt_test_process_events();
 
 // Input, delivered as platform events to the window.
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button = 0);
+// A character, or a key without one (K_UP ... K_END), pressed and released.
 void xvt_test_key(WINDOW win, int16_t ch);
+// Turns the mouse wheel over a point of the window: positive notches away
+// from the user (towards the start), negative towards.
+void xvt_test_wheel(WINDOW win, PNT where, int16_t notches);
 // The platform's request to quit (log off, shut down, signal).
 void xvt_test_session_quit();
 // Presses the close box of a top-level or document window.
@@ -81,6 +85,12 @@ void xvt_test_click_control(WINDOW ctl);
 void xvt_test_choose_list_entry(WINDOW ctl, int32_t index);
 void xvt_test_scroll(WINDOW ctl, int16_t action);  // SC_LINE_UP ... SC_THUMBTRACK
 void xvt_test_drag_thumb(WINDOW ctl, int32_t pos);
+// A scroll bar as shown: the thumb's position and the positions it can
+// take, and the thumb's length in positions (0 when nothing scrolls).
+struct XVT_TEST_SCROLL {
+    int32_t pos, first, last, page;
+};
+XVT_TEST_SCROLL xvt_test_scroll_bar(WINDOW ctl);
 // What a control shows: its title, or its list entries and selection.
 std::string xvt_test_control_text(WINDOW ctl);
 std::vector<std::string> xvt_test_list_entries(WINDOW ctl);
@@ -113,6 +123,13 @@ void xvt_test_clear_messages();
 void xvt_test_on_dialog(std::function<void(XVT_TEST_DIALOG&)> handler);
 
 int32_t xvt_test_live_pictures();
+// Windows of every kind, controls included, that are open now.
+int32_t xvt_test_live_windows();
+// While set, CREATE_WINDOW fails (0, error number 1) whenever it answers
+// true for the kind and parent asked for; as if the platform had run out.
+void xvt_test_refuse_windows(std::function<bool(int16_t kind, WINDOW parent)> refuse);
+// Whether the busy cursor shows now.
+bool xvt_test_wait_cursor();
 int32_t xvt_test_live_text_edits();
 // The pixels of a bitmap resource.
 XVT_TEST_IMAGE xvt_test_bitmap(int16_t id);

@@ -84,6 +84,20 @@ TEST_F(ControlsFixture, ScrollBarsReportActionsAndKeepWhatTheProgramSets) {
     ASSERT_GE(heard.size(), 1u);
     EXPECT_EQ(heard[0].what, SC_THUMBTRACK);
     EXPECT_EQ(heard[0].pos, 33);
+
+    // The thumb is the proportion long and stops where it meets the end.
+    heard.clear();
+    xvt_test_drag_thumb(v, 1000);
+    ASSERT_GE(heard.size(), 1u);
+    EXPECT_EQ(heard[0].pos, 48);
+    SET_SCROLL_POS(v, HVSCROLL, 58);
+    XVT_TEST_SCROLL s = xvt_test_scroll_bar(v);
+    EXPECT_EQ(s.pos, 48);
+    EXPECT_EQ(s.last, 48);
+    EXPECT_EQ(s.page, 10);
+    SET_SCROLL_RANGE(v, HVSCROLL, 0, 0);
+    SET_SCROLL_PROPORTION(v, HVSCROLL, 0);
+    EXPECT_EQ(xvt_test_scroll_bar(v).page, 0) << "nothing to scroll, no thumb";
 }
 
 TEST_F(ControlsFixture, ListsKeepTheirOwnEntriesAndReportAChoice) {
