@@ -1,6 +1,8 @@
 // What the framework's sources share.
 #pragma once
 
+#include <cstddef>
+
 #include "xvt.h"
 
 // The creation data a new control window carries while XVTCM_create runs.
@@ -20,3 +22,6 @@ bool xvtcm_creation_data(int32_t token, XVTCM_CREATION_DATA* out);
 
 // The id of the control's record; false when the window has none.
 bool xvtcm_record_id(WINDOW win, int16_t* id);
+
+// Parent and control records held now.
+size_t xvtcm_record_count();

@@ -17,8 +17,8 @@ struct ControlRecord {
     char** prop_list;
 };
 
-// A parent's controls, most recently created first. A parent record stays
-// for the whole run once made.
+// A parent's controls, most recently created first. A parent record goes
+// with its last control.
 struct ParentRecord {
     WINDOW parent;
     std::vector<ControlRecord> controls;
@@ -72,6 +72,9 @@ void drop_record(WINDOW win) {
         if (it->window != win) continue;
         std::free(it->model);
         p->controls.erase(it);
+        // Windows are never reused, so a parent left without controls would
+        // only grow the list with every window that ever held one.
+        if (p->controls.empty()) std::erase_if(parents, [p](const ParentRecord& r) { return &r == p; });
         return;
     }
 }
@@ -96,6 +99,12 @@ bool xvtcm_creation_data(int32_t token, XVTCM_CREATION_DATA* out) {
     if (it == in_flight.end()) return false;
     *out = it->second;
     return true;
+}
+
+size_t xvtcm_record_count() {
+    size_t n = parents.size();
+    for (const ParentRecord& p : parents) n += p.controls.size();
+    return n;
 }
 
 bool xvtcm_record_id(WINDOW win, int16_t* id) {

@@ -67,6 +67,18 @@ void set_creation_args(XVTCM_CREATE_ARGS* args) {
     r = out;
 }
 
+// The items take the colour behind them from these tools, so they are set
+// before the first item draws, not only when the toolbar itself does.
+void use_colours(WINDOW win, const TOOLBAR_MODEL* m) {
+    DRAW_CTOOLS tools;
+    GET_NORMAL_CTOOLS(&tools);
+    tools.pen.width = 1;
+    tools.pen.color = m->text_color;
+    tools.fore_color = m->text_color;
+    tools.back_color = m->fill_color;
+    WIN_SET_DRAW_CTOOLS(win, &tools);
+}
+
 void add_parsed_item(const TOOLBAR_ITEM_DEF& item, void* context) {
     toolbar_add_control(*static_cast<WINDOW*>(context), item.id, item.kind, item.title, item.res_id, item.width,
                         item.selection, item.desc, item.list);
@@ -116,6 +128,7 @@ void create(WINDOW win, TOOLBAR_MODEL* m) {
     }
     m->debug = XVTCM_has_prop(n, props, "DEBUG");
     m->next_pos = m->vertical ? 0 : 4;
+    use_colours(win, m);
 
     toolbar_parse_items(n, props, add_parsed_item, &win);
     toolbar_force_update(win);
@@ -212,13 +225,7 @@ int32_t toolbar_eh(WINDOW win, EVENT* ep) {
 void toolbar_draw(WINDOW toolbar) {
     TOOLBAR_MODEL* m = toolbar_model(toolbar, "toolbar_draw");
     if (!m) return;
-    DRAW_CTOOLS tools;
-    GET_NORMAL_CTOOLS(&tools);
-    tools.pen.width = 1;
-    tools.pen.color = m->text_color;
-    tools.fore_color = m->text_color;
-    tools.back_color = m->fill_color;
-    WIN_SET_DRAW_CTOOLS(toolbar, &tools);
+    use_colours(toolbar, m);
     CLEAR_WINDOW(toolbar, m->fill_color);
 }
 

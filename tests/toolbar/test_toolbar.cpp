@@ -372,6 +372,16 @@ TEST_F(MainToolbarTest, SitsAlongTheClientTopWithSevenButtons) {
     EXPECT_TRUE(xvt_test_messages().empty());
 }
 
+TEST_F(MainToolbarTest, ButtonCornersShowTheToolbarGreyFromTheFirstPaint) {
+    for (int16_t id = CMD_PREVIOUS; id <= CMD_REVIEWS; ++id) {
+        WINDOW b = toolbar_get_ctl_window(main_toolbar, id);
+        XVT_TEST_IMAGE face = xvt_test_grab(b);
+        ASSERT_EQ(face.width, 31);
+        for (auto [x, y] : {std::pair{0, 0}, {30, 0}, {0, 30}, {30, 30}})
+            EXPECT_EQ(face.at(x, y), 0xC0C0C0u) << "button " << id << " corner " << x << "," << y;
+    }
+}
+
 TEST_F(MainToolbarTest, PreviousNextAndExitByMouse) {
     auto press = [&](int16_t id) {
         WINDOW b = toolbar_get_ctl_window(main_toolbar, id);
