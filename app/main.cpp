@@ -1,5 +1,6 @@
 // Start-up and the task window's menu.
 #include "demo.h"
+#include "documents.h"
 
 int xvt_app_main(int, char*[]) {
     SET_VALUE(0, ATTR_TASK_WIN_FLAGS, WSF_CLOSE | WSF_ICONIZABLE | WSF_MAXIMIZED);
@@ -21,9 +22,20 @@ void menu_command(WINDOW win, int16_t tag) {
             PAGE_SETUP_DLG(print_record);
             start_slide_timer();
             break;
-        default:
-            // Reviews, Tile and Cascade act on the documents; with none open
-            // they only stop the show.
+        case MENU_REVIEWS:
+            // As the toolbar's Reviews button, which it keeps in step.
+            open_or_close_document(CMD_REVIEWS, "Review on Tarvex", DOC_REVIEW);
+            sync_document_button(CMD_REVIEWS, DOC_REVIEW);
             break;
+        case MENU_TILE:
+        case MENU_CASCADE:
+            for (doc_entry& e : doc_table)
+                if (e.window != 0 && e.window != -1) e.tiled = tag == MENU_TILE;
+            if (tag == MENU_TILE)
+                tile_documents();
+            else
+                cascade_documents();
+            break;
+        default: break;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "demo.h"
+#include "documents.h"
 #include "picture.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"
@@ -42,6 +43,7 @@ RCT hidden_caption(const RCT& c) {
 void create(WINDOW win) {
     slide_timer = SET_TIMER(win, SLIDE_INTERVAL_MS);
     for (FONT& f : doc_fonts) f = FONT{FF_HELVETICA, FS_BOLD, 10};
+    init_documents();
     CLEAR_WINDOW(win, BACKGROUND);
     print_record = GET_PRINT_RCD(nullptr);
     caption_index = 0;
@@ -175,9 +177,22 @@ void toolbar_command(int16_t id) {
             if (caption_index > LAST_CAPTION) caption_index = 0;
             show_caption(task);
             break;
-        default:
-            // The document buttons wait for their documents; until then
-            // they only stop the show.
+        case CMD_INFO:
+            open_or_close_document(CMD_INFO, "Information about Tarvex ", DOC_INFO);
+            sync_document_button(CMD_INFO, DOC_INFO);
             break;
+        case CMD_ORDER_FORM:
+            open_or_close_document(CMD_ORDER_FORM, "Order Form on Tarvex", DOC_ORDER_FORM);
+            sync_document_button(CMD_ORDER_FORM, DOC_ORDER_FORM);
+            break;
+        case CMD_QUESTIONS:
+            open_or_close_document(CMD_QUESTIONS, "Questions about Tarvex ", DOC_QUESTIONS);
+            sync_document_button(CMD_QUESTIONS, DOC_QUESTIONS);
+            break;
+        case CMD_REVIEWS:
+            open_or_close_document(CMD_REVIEWS, "Review on Tarvex", DOC_REVIEW);
+            sync_document_button(CMD_REVIEWS, DOC_REVIEW);
+            break;
+        default: break;
     }
 }

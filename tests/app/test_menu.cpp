@@ -85,8 +85,8 @@ TEST_F(MenuTest, AboutAndPrintSetupRestartTheShowEvenOnTheLastSlide) {
     }
 }
 
-TEST_F(MenuTest, TileCascadeReviewsAndUnknownTagsOnlyStopTheShow) {
-    for (int16_t tag : std::vector<int16_t>{MENU_TILE, MENU_CASCADE, MENU_REVIEWS, 999}) {
+TEST_F(MenuTest, TileCascadeWithoutDocumentsAndUnknownTagsOnlyStopTheShow) {
+    for (int16_t tag : std::vector<int16_t>{MENU_TILE, MENU_CASCADE, 999}) {
         SCOPED_TRACE(tag);
         start_slide_timer();
         tick();

@@ -1,0 +1,327 @@
+// Document windows: opening and closing them in step with their buttons,
+// their handler, toolbar commands, fonts and scrolling.
+#include "documents.h"
+
+#include <algorithm>
+
+#include "toglbutn.h"
+#include "toolbar.h"
+#include "toolbar_defs.h"
+
+doc_entry doc_table[DOCUMENT_COUNT];
+int16_t last_document;
+int16_t size_seen;
+const int16_t font_sizes[FONT_SIZE_COUNT] = {10, 12, 14, 16, 18, 20, 22, 24};
+const int16_t font_families[FONT_FAMILY_COUNT] = {FF_HELVETICA, FF_TIMES, FF_FIXED};
+
+namespace {
+
+constexpr uint32_t DOC_FLAGS = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE | WSF_NO_MENUBAR;
+constexpr uint32_t TEXT_ATTRS = TX_READONLY | TX_WRAP | TX_BORDER | TX_NOCOPY | TX_NOMENU;
+constexpr FONT DEFAULT_FONT{FF_HELVETICA, FS_BOLD, 10};
+constexpr WINDOW BEING_CREATED = -1;
+constexpr int16_t LINE_STEP = 1, PAGE_STEP = 10;  // lines
+constexpr int16_t PIXEL_STEP = 10, PIXEL_PAGE = 100;
+
+// Where a new document opens: below the main toolbar, 10 pixels in.
+constexpr int16_t DEFAULT_TOP = 70, DEFAULT_SIDE = 10, DEFAULT_BOTTOM = 50;
+
+constexpr doc_entry INITIAL_TABLE[DOCUMENT_COUNT] = {
+    {0, 0, -1, 1, 700, 15, 0},
+    {0, 0, -1, 1, 800, 57, 0},
+    {0, 0, -1, 1, 900, 61, 0},
+    {0, 0, -1, 1, 1100, 69, 0},
+};
+
+WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
+
+bool valid_index(int16_t index) { return index >= 0 && index < DOCUMENT_COUNT; }
+
+TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)); }
+
+void set_button(int16_t button, int16_t state) {
+    if (button == -1) return;
+    if (WINDOW b = toolbar_get_ctl_window(main_toolbar, button)) toglbutn_set_state(b, state);
+}
+
+void enable_reviews(bool enable) { WIN_MENU_ENABLE(task_window(), MENU_REVIEWS, enable); }
+
+RCT default_rect() {
+    RCT t{};
+    GET_CLIENT_RECT(task_window(), &t);
+    return RCT{static_cast<int16_t>(t.top + DEFAULT_TOP), static_cast<int16_t>(t.left + DEFAULT_SIDE),
+               static_cast<int16_t>(t.bottom - DEFAULT_BOTTOM), static_cast<int16_t>(t.right - DEFAULT_SIDE)};
+}
+
+// One step right and down from the last document's window, the same size;
+// the default place when that window cannot be read.
+RCT cascaded_from(WINDOW last) {
+    RCT c{};
+    if (!GET_CLIENT_RECT(last, &c)) return default_rect();
+    PNT corners[2] = {{c.top, c.left}, {c.bottom, c.right}};
+    TRANSLATE_POINTS(last, task_window(), corners, 2);
+    auto sx = static_cast<int16_t>(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ));
+    auto sy = static_cast<int16_t>(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
+    return RCT{static_cast<int16_t>(corners[0].v + sy), static_cast<int16_t>(corners[0].h + sx),
+               static_cast<int16_t>(corners[1].v + sy), static_cast<int16_t>(corners[1].h + sx)};
+}
+
+// The entry's window is cleared first: closing the window must not find it.
+void forget_window(int16_t index) {
+    doc_entry& e = doc_table[index];
+    e.window = 0;
+    set_button(e.button_id, TOGLBUTN_UP);
+    e.closed = 1;
+    if (index == DOC_REVIEW) enable_reviews(true);
+}
+
+void create(WINDOW win) {
+    size_seen = 0;
+    RCT c{};
+    GET_CLIENT_RECT(win, &c);
+    RCT bar{static_cast<int16_t>(c.top + 40), static_cast<int16_t>(c.right - 30), static_cast<int16_t>(c.bottom - 2),
+            static_cast<int16_t>(c.right - 10)};
+    CREATE_CONTROL(WC_VSCROLL, &bar, "", win, 0, 0, DOC_VSCROLL_ID);
+
+    RCT text{static_cast<int16_t>(c.top + 40), static_cast<int16_t>(c.left + 10), static_cast<int16_t>(c.bottom - 2),
+             static_cast<int16_t>(c.right - 30)};
+    FONT font = SELECT_FONT(DEFAULT_FONT.family, DEFAULT_FONT.style, DEFAULT_FONT.size);
+    TXEDIT tx = TX_CREATE(win, &text, TEXT_ATTRS, &font, 0, 0);
+    SET_APP_DATA(win, tx);
+    TX_SET_SCROLL_CALLBACK(tx, update_scroll_bars);
+    TX_SUSPEND(tx);
+    TX_CLEAR(tx);
+
+    int16_t i = find_document(win);
+    if (valid_index(i)) doc_fonts[i] = DEFAULT_FONT;
+
+    WINDOW toolbar = toolbar_create(DOC_TOOLBAR_ID, 0, 0, 0, 0, DOC_TOOLBAR_COUNT, doc_toolbar_def, win, 0, 0, "");
+    if (!toolbar) XVT_FATAL("unable to create toolbar window");
+    if (valid_index(i)) {
+        doc_table[i].toolbar = toolbar;
+        const doc_entry& e = doc_table[i];
+        for (int32_t id = e.first_line_id; id <= e.first_line_id + e.extra_lines; ++id) {
+            char line[256];
+            if (!GET_RES_STR(id, line, sizeof line)) line[0] = '\0';
+            TX_ADD_PAR(tx, -1, line);
+        }
+    }
+    TX_RESUME(tx);
+}
+
+void destroy(WINDOW win) {
+    if (GET_APP_DATA(win) != 0) TX_DESTROY(text_of(win));
+    SET_APP_DATA(win, 0);
+    WINDOW task = task_window();
+    int others = 0;
+    XVT_SLIST list = LIST_WINDOWS();
+    for (SLIST_ITEM e = SLIST_FIRST(list); e; e = SLIST_NEXT(list, e)) {
+        long data = 0;
+        SLIST_GET(list, e, &data);
+        auto w = static_cast<WINDOW>(data);
+        if (w != task && w != win && GET_WINDOW_TYPE(w) == W_DOC) ++others;
+    }
+    SLIST_DISPOSE(list);
+    if (others == 0) start_slide_timer();
+}
+
+void close_box(WINDOW win) {
+    int16_t i = find_document(win);
+    if (!valid_index(i)) {
+        CLOSE_WINDOW(win);
+        return;
+    }
+    doc_table[i].window = 0;
+    CLOSE_WINDOW(win);
+    forget_window(i);
+}
+
+// The wheel and the keys scroll through the scroll bars' own path.
+void scroll_by_user(WINDOW win, int16_t kind, int16_t what, int32_t pos = 0) {
+    WINDOW bar = GET_CTL_WINDOW(win, kind == WC_VSCROLL ? DOC_VSCROLL_ID : DOC_HSCROLL_ID);
+    if (!bar) return;
+    CONTROL_INFO info{};
+    info.type = kind;
+    info.win = bar;
+    info.v.scroll.what = what;
+    info.v.scroll.pos = static_cast<int16_t>(std::min<int32_t>(pos, INT16_MAX));
+    scroll_document(text_of(win), &info);
+}
+
+void key(WINDOW win, int16_t ch) {
+    switch (ch) {
+        case K_UP: scroll_by_user(win, WC_VSCROLL, SC_LINE_UP); break;
+        case K_DOWN: scroll_by_user(win, WC_VSCROLL, SC_LINE_DOWN); break;
+        case K_PREV: scroll_by_user(win, WC_VSCROLL, SC_PAGE_UP); break;
+        case K_NEXT: scroll_by_user(win, WC_VSCROLL, SC_PAGE_DOWN); break;
+        case K_HOME: scroll_by_user(win, WC_VSCROLL, SC_THUMBTRACK, 0); break;
+        case K_END: scroll_by_user(win, WC_VSCROLL, SC_THUMBTRACK, TX_GET_NUM_LINES(text_of(win))); break;
+        case K_LEFT: scroll_by_user(win, WC_HSCROLL, SC_LINE_UP); break;
+        case K_RIGHT: scroll_by_user(win, WC_HSCROLL, SC_LINE_DOWN); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void init_documents() {
+    for (int i = 0; i < DOCUMENT_COUNT; ++i) doc_table[i] = INITIAL_TABLE[i];
+    last_document = 0;
+    size_seen = 0;
+}
+
+void open_or_close_document(int16_t button, const char* title, int16_t index) {
+    if (!valid_index(index)) return;
+    doc_entry& e = doc_table[index];
+    e.button_id = button;
+    if (e.window != 0) {
+        CLOSE_WINDOW(e.window);
+        e.window = 0;
+        return;
+    }
+    const doc_entry& last = doc_table[valid_index(last_document) ? last_document : 0];
+    RCT r = (last.window == 0 || last.window == BEING_CREATED || last.tiled == 1) ? default_rect()
+                                                                                  : cascaded_from(last.window);
+    e.window = BEING_CREATED;
+    WINDOW win = CREATE_WINDOW(W_DOC, &r, title, 0, task_window(), DOC_FLAGS, -1, doc_eh, 0);
+    e.window = win;
+    if (!win) XVT_FATAL("unable to create order window");
+    last_document = index;
+}
+
+void sync_document_button(int16_t button, int16_t index) {
+    if (!valid_index(index)) return;
+    doc_entry& e = doc_table[index];
+    bool opened = e.closed == 1;
+    set_button(button, opened ? TOGLBUTN_DOWN : TOGLBUTN_UP);
+    if (index == DOC_REVIEW) enable_reviews(!opened);
+    e.closed = static_cast<int16_t>(1 - e.closed);
+}
+
+int16_t find_document(WINDOW win) {
+    for (int16_t i = 0; i < DOCUMENT_COUNT; ++i)
+        if (doc_table[i].window == win || doc_table[i].window == BEING_CREATED) return i;
+    return -1;
+}
+
+int32_t doc_eh(WINDOW win, EVENT* ep) {
+    switch (ep->type) {
+        case E_CREATE: create(win); break;
+        case E_DESTROY: destroy(win); break;
+        case E_SIZE:
+            if (size_seen == 1) layout_document(win);
+            size_seen = 1;
+            break;
+        case E_UPDATE: CLEAR_WINDOW(win, COLOR_WHITE); break;
+        case E_CLOSE: close_box(win); break;
+        case E_CONTROL:
+            if (ep->v.ctl.id == DOC_VSCROLL_ID || ep->v.ctl.id == DOC_HSCROLL_ID)
+                scroll_document(text_of(win), &ep->v.ctl.ci);
+            break;
+        case E_VSCROLL: scroll_by_user(win, WC_VSCROLL, ep->v.scroll.what); break;
+        case E_CHAR: key(win, ep->v.chr.ch); break;
+        case E_QUIT:
+            if (ep->v.query.query)
+                QUIT_OK(true);
+            else
+                CLOSE_WINDOW(task_window());
+            break;
+        case E_USER:
+            if (ep->v.user.id == DOC_TOOLBAR_ID && ep->v.user.ptr)
+                doc_toolbar_command(win, static_cast<const TOOLBAR_NOTICE*>(ep->v.user.ptr)->item_id);
+            break;
+        default: break;
+    }
+    // The handler may have closed the window; its text-edit went with it.
+    if (GET_WINDOW_TYPE(win) == W_DOC) TX_EVENT(win, ep);
+    return 0;
+}
+
+void doc_toolbar_command(WINDOW win, int16_t item) {
+    switch (item) {
+        case DOC_CMD_PRINT: print_document(win); break;
+        case DOC_CMD_CLOSE: {
+            int16_t i = find_document(win);
+            if (valid_index(i)) forget_window(i);
+            CLOSE_WINDOW(win);
+            break;
+        }
+        case DOC_CMD_SIZE:
+        case DOC_CMD_FAMILY: change_document_font(win, item); break;
+        default: break;
+    }
+}
+
+void change_document_font(WINDOW win, int16_t list) {
+    int16_t i = find_document(win);
+    if (!valid_index(i)) return;
+    WINDOW ctl = GET_CTL_WINDOW(doc_table[i].toolbar, list);
+    if (!ctl) return;
+    WIN_LIST_SUSPEND(ctl);
+    int32_t s = WIN_LIST_GET_SEL_INDEX(ctl);
+    WIN_LIST_RESUME(ctl);
+    // A list without a selection leaves the font as it is.
+    int32_t count = list == DOC_CMD_SIZE ? FONT_SIZE_COUNT : FONT_FAMILY_COUNT;
+    if (s < 0 || s >= count) return;
+    WAIT_CURSOR();
+    FONT& f = doc_fonts[i];
+    if (list == DOC_CMD_SIZE)
+        f.size = font_sizes[s];
+    else
+        f.family = font_families[s];
+    FONT font = SELECT_FONT(f.family, f.style, f.size);
+    TX_SET_FONT(text_of(win), &font);
+}
+
+void scroll_document(TXEDIT tx, const CONTROL_INFO* info) {
+    if (!info) return;
+    bool vertical = info->type == WC_VSCROLL;
+    int32_t line = 0, offset = 0;
+    int32_t amount = 0;
+    switch (info->v.scroll.what) {
+        case SC_LINE_UP: amount = vertical ? LINE_STEP : PIXEL_STEP; break;
+        case SC_LINE_DOWN: amount = vertical ? -LINE_STEP : -PIXEL_STEP; break;
+        case SC_PAGE_UP: amount = vertical ? PAGE_STEP : PIXEL_PAGE; break;
+        case SC_PAGE_DOWN: amount = vertical ? -PAGE_STEP : -PIXEL_PAGE; break;
+        case SC_THUMBTRACK:
+            TX_GET_ORIGIN(tx, nullptr, nullptr, &line, &offset);
+            amount = (vertical ? line : offset) - info->v.scroll.pos;
+            break;
+        default: return;
+    }
+    if (vertical)
+        TX_VSCROLL(tx, amount);
+    else
+        TX_HSCROLL(tx, amount);
+}
+
+void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset) {
+    WINDOW w = TX_GET_WINDOW(tx);
+    WINDOW v = GET_CTL_WINDOW(w, DOC_VSCROLL_ID);
+    WINDOW h = GET_CTL_WINDOW(w, DOC_HSCROLL_ID);
+    if (lines != -1) {
+        FONT font{};
+        XVTWI_TX_GET_FONT(tx, &font);
+        WIN_SET_FONT(w, &font, false);
+        int16_t leading = 0, ascent = 0, descent = 0;
+        WIN_GET_FONT_METRICS(w, &leading, &ascent, &descent);
+        int32_t height = leading + ascent + descent;
+        RCT view{};
+        XVTWI_TX_GET_VIEW(tx, &view);
+        int32_t visible = height > 0 ? (view.bottom - view.top) / height : 0;
+        if (lines <= visible) {
+            SET_SCROLL_RANGE(v, HVSCROLL, 0, 0);
+            SET_SCROLL_PROPORTION(v, HVSCROLL, 0);
+            SET_SCROLL_POS(v, HVSCROLL, 0);
+        } else {
+            SET_SCROLL_RANGE(v, HVSCROLL, 0, lines);
+            SET_SCROLL_PROPORTION(v, HVSCROLL, visible);
+        }
+        if (h) {
+            SET_SCROLL_RANGE(h, HVSCROLL, 0, 500);
+            SET_SCROLL_PROPORTION(h, HVSCROLL, 100);
+        }
+    }
+    if (first != -1) SET_SCROLL_POS(v, HVSCROLL, first);
+    if (offset != -1 && h) SET_SCROLL_POS(h, HVSCROLL, offset);
+}

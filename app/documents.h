@@ -1,0 +1,59 @@
+// The four documents: their windows, toolbar commands, fonts, scrolling,
+// layout and arrangement.
+#pragma once
+
+#include "demo.h"
+
+struct doc_entry {
+    WINDOW window;      // 0 when not open, -1 while being created
+    WINDOW toolbar;     // the window's document toolbar
+    int16_t button_id;  // the main toolbar's toggle button, -1 until first opened
+    int16_t closed;     // 1 while not open
+    int16_t first_line_id;
+    int16_t extra_lines;  // lines after the first
+    int16_t tiled;        // 1 after Tile, 0 after Cascade
+};
+
+enum : int16_t {
+    DOC_INFO = 0,
+    DOC_QUESTIONS = 1,
+    DOC_ORDER_FORM = 2,
+    DOC_REVIEW = 3,
+};
+
+// Document toolbar commands and the document window's controls.
+enum : int16_t {
+    DOC_CMD_PRINT = 111,
+    DOC_CMD_CLOSE = 112,
+    DOC_CMD_SIZE = 113,
+    DOC_CMD_FAMILY = 114,
+    DOC_VSCROLL_ID = 30,
+    DOC_HSCROLL_ID = 40,
+};
+
+constexpr int FONT_SIZE_COUNT = 8;
+constexpr int FONT_FAMILY_COUNT = 3;
+
+extern doc_entry doc_table[DOCUMENT_COUNT];
+extern int16_t last_document;
+extern int16_t size_seen;
+extern const int16_t font_sizes[FONT_SIZE_COUNT];
+extern const int16_t font_families[FONT_FAMILY_COUNT];
+
+// Puts the table back as at start; the task window does it when it is made.
+void init_documents();
+
+void open_or_close_document(int16_t button, const char* title, int16_t index);
+void sync_document_button(int16_t button, int16_t index);
+int16_t find_document(WINDOW win);  // -1 when none
+int32_t doc_eh(WINDOW win, EVENT* ep);
+void doc_toolbar_command(WINDOW win, int16_t item);
+void change_document_font(WINDOW win, int16_t list);
+void scroll_document(TXEDIT tx, const CONTROL_INFO* info);
+void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset);
+
+void layout_document(WINDOW win);
+void tile_documents();
+void cascade_documents();
+
+void print_document(WINDOW win);

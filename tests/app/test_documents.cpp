@@ -1,0 +1,536 @@
+// The four documents: opening and closing, what their windows hold, fonts,
+// scrolling, and what happens when windows cannot be made.
+#include "documents_fixture.h"
+#include "internal.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l;
+    return out;
+}
+
+// ---- The texts --------------------------------------------------------------
+
+TEST(DocumentTexts, EveryLineIsThereAndFitsAFixedPitchPage) {
+    xvt_test_reset();
+    struct Shape {
+        int16_t first, last;
+        std::vector<int16_t> empty;  // lines that must be empty
+    };
+    const Shape shapes[] = {
+        {700, 715, {701, 702, 703, 705, 707, 709, 711, 713, 715}},
+        {800, 857, {800, 856, 857}},
+        {900, 961, {}},
+        {1100, 1169, {1102, 1168, 1169}},
+    };
+    for (const Shape& s : shapes) {
+        for (int16_t id = s.first; id <= s.last; ++id) {
+            char buf[256];
+            ASSERT_NE(GET_RES_STR(id, buf, sizeof buf), nullptr) << "line " << id;
+            std::string line = buf;
+            EXPECT_LE(line.size(), 78u) << id;
+            for (char ch : line) EXPECT_TRUE(ch >= ' ' && ch < 127) << id;
+            bool must_be_empty = std::find(s.empty.begin(), s.empty.end(), id) != s.empty.end();
+            if (must_be_empty) {
+                EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << id;
+            }
+        }
+        char buf[256];
+        EXPECT_EQ(GET_RES_STR(s.last + 1, buf, sizeof buf), nullptr) << "nothing follows " << s.last;
+    }
+    // The information sheet is one paragraph on every other line, under a
+    // heading centred with leading blanks.
+    for (int16_t id : {700, 704, 706, 708, 710, 712, 714}) {
+        char buf[256];
+        GET_RES_STR(id, buf, sizeof buf);
+        EXPECT_GT(std::string(buf).size(), 20u) << id;
+    }
+    char heading[256];
+    GET_RES_STR(700, heading, sizeof heading);
+    EXPECT_EQ(heading[0], ' ');
+    // The order form ends with the maker's address, indented, and a call
+    // to fax it.
+    for (int16_t id = 954; id <= 958; ++id) {
+        char buf[256];
+        GET_RES_STR(id, buf, sizeof buf);
+        EXPECT_EQ(std::string(buf).rfind("    ", 0), 0u) << id;
+    }
+    char closing[256];
+    GET_RES_STR(961, closing, sizeof closing);
+    EXPECT_NE(std::string(closing).find("ax"), std::string::npos);
+}
+
+// ---- Opening and closing ------------------------------------------------------
+
+TEST_F(DocumentTest, EachButtonOpensItsDocumentAndClosesItAgain) {
+    for (const DocumentCase& d : kDocuments) {
+        SCOPED_TRACE(d.title);
+        press(d.button);
+        WINDOW w = doc(d.index);
+        ASSERT_GT(w, 0);
+        EXPECT_EQ(GET_WINDOW_TYPE(w), W_DOC);
+        EXPECT_EQ(GET_PARENT(w), task);
+        char title[64];
+        GET_TITLE(w, title, sizeof title);
+        EXPECT_STREQ(title, d.title) << "trailing blanks included";
+        EXPECT_EQ(button_state(d.button), TOGLBUTN_DOWN);
+        EXPECT_EQ(doc_table[d.index].closed, 0);
+        EXPECT_EQ(doc_table[d.index].button_id, d.button);
+        EXPECT_TRUE(timers().empty()) << "the show stops while a document is open";
+        EXPECT_EQ(xvt_test_menu_enabled(task, MENU_REVIEWS), d.index != DOC_REVIEW);
+
+        std::string all;
+        for (int16_t id = d.first_id; id < d.first_id + d.lines; ++id) all += res_str(id);
+        std::vector<std::string> shown = xvt_test_tx_lines(text(w));
+        EXPECT_GE(shown.size(), static_cast<size_t>(d.lines)) << "one line at least for every string";
+        EXPECT_EQ(joined(shown), all);
+        EXPECT_EQ(shown[0], res_str(d.first_id));
+
+        press(d.button);
+        EXPECT_EQ(doc(d.index), 0);
+        EXPECT_EQ(GET_WINDOW_TYPE(w), 0) << "the window is gone";
+        EXPECT_EQ(button_state(d.button), TOGLBUTN_UP);
+        EXPECT_EQ(doc_table[d.index].closed, 1);
+        EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_REVIEWS));
+        EXPECT_EQ(timers().size(), 1u) << "closing the last document starts the show again";
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DocumentTest, EveryWayOfClosingPutsTheButtonUpAndEnablesReviews) {
+    enum Open { BY_BUTTON, BY_MENU };
+    enum Close { TOOLBAR_BUTTON, CLOSE_BUTTON, CLOSE_BOX };
+    struct Case {
+        const char* name;
+        Open open;
+        Close close;
+    };
+    const Case cases[] = {
+        {"button, button", BY_BUTTON, TOOLBAR_BUTTON}, {"button, Close", BY_BUTTON, CLOSE_BUTTON},
+        {"button, close box", BY_BUTTON, CLOSE_BOX},   {"menu, button", BY_MENU, TOOLBAR_BUTTON},
+        {"menu, Close", BY_MENU, CLOSE_BUTTON},        {"menu, close box", BY_MENU, CLOSE_BOX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.open == BY_MENU)
+            ASSERT_TRUE(xvt_test_choose_menu(task, MENU_REVIEWS));
+        else
+            press(CMD_REVIEWS);
+        xvt_test_process_events();
+        WINDOW w = doc(DOC_REVIEW);
+        ASSERT_GT(w, 0);
+        EXPECT_EQ(button_state(CMD_REVIEWS), TOGLBUTN_DOWN) << "DOWN however it opened";
+        EXPECT_FALSE(xvt_test_menu_enabled(task, MENU_REVIEWS));
+        EXPECT_FALSE(xvt_test_choose_menu(task, MENU_REVIEWS)) << "a disabled item cannot be chosen";
+
+        switch (c.close) {
+            case TOOLBAR_BUTTON: press(CMD_REVIEWS); break;
+            case CLOSE_BUTTON: click(item(DOC_REVIEW, DOC_CMD_CLOSE)); break;
+            case CLOSE_BOX: xvt_test_close_box(w); break;
+        }
+        xvt_test_process_events();
+        EXPECT_EQ(GET_WINDOW_TYPE(w), 0);
+        EXPECT_EQ(doc(DOC_REVIEW), 0);
+        EXPECT_EQ(doc_table[DOC_REVIEW].closed, 1);
+        EXPECT_EQ(button_state(CMD_REVIEWS), TOGLBUTN_UP);
+        EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_REVIEWS));
+        EXPECT_EQ(timers().size(), 1u);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DocumentTest, TheShowWaitsForTheLastDocumentToClose) {
+    press(CMD_INFO);
+    press(CMD_NEXT);
+    EXPECT_EQ(timers().size(), 1u) << "Next starts the show even with a document open";
+    xvt_test_close_box(doc(DOC_INFO));
+    EXPECT_EQ(timers().size(), 1u) << "closing the document leaves exactly one timer";
+    EXPECT_EQ(current_slide, 1) << "the show goes on from where it stood";
+
+    press(CMD_QUESTIONS);
+    press(CMD_REVIEWS);
+    click(item(DOC_QUESTIONS, DOC_CMD_CLOSE));
+    EXPECT_TRUE(timers().empty()) << "one document is still open";
+    click(item(DOC_REVIEW, DOC_CMD_CLOSE));
+    EXPECT_EQ(timers().size(), 1u);
+
+    press(CMD_ORDER_FORM);
+    press(CMD_INFO);
+    press(CMD_ORDER_FORM);
+    EXPECT_TRUE(timers().empty()) << "any command stops the show, and a document is still open";
+    press(CMD_INFO);
+    EXPECT_EQ(timers().size(), 1u);
+}
+
+TEST_F(DocumentTest, SessionQuitFromADocumentEndsTheProgram) {
+    press(CMD_REVIEWS);
+    WINDOW w = doc(DOC_REVIEW);
+    EVENT ask{};
+    ask.type = E_QUIT;
+    ask.v.query.query = true;
+    DISPATCH_EVENT(w, &ask);
+    EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), task) << "asking changes nothing";
+    EVENT quit{};
+    quit.type = E_QUIT;
+    DISPATCH_EVENT(w, &quit);
+    xvt_test_process_events();
+    EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+    EXPECT_EQ(xvt_test_live_text_edits(), 0);
+}
+
+// ---- Where they open ----------------------------------------------------------
+
+TEST_F(DocumentTest, PlacementDefaultCascadedAndAfterTile) {
+    int16_t sx = static_cast<int16_t>(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ));
+    int16_t sy = static_cast<int16_t>(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
+    RCT d = default_place();
+    RCT step{static_cast<int16_t>(d.top + sy), static_cast<int16_t>(d.left + sx), static_cast<int16_t>(d.bottom + sy),
+             static_cast<int16_t>(d.right + sx)};
+    struct Case {
+        const char* name;
+        std::vector<int16_t> before;  // commands first: buttons or menu tags
+        int16_t open;
+        RCT expected;
+    };
+    const Case cases[] = {
+        {"first of all", {}, CMD_INFO, d},
+        {"while the last one is open", {CMD_INFO}, CMD_REVIEWS, step},
+        {"after the last one closed", {CMD_INFO, CMD_INFO}, CMD_REVIEWS, d},
+        {"after Tile", {CMD_INFO, MENU_TILE}, CMD_REVIEWS, d},
+        {"after Cascade", {CMD_INFO, MENU_TILE, MENU_CASCADE}, CMD_REVIEWS, RCT{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xvt_test_reset();
+        SetUp();
+        for (int16_t cmd : c.before) {
+            if (cmd > 600)
+                ASSERT_TRUE(xvt_test_choose_menu(task, cmd));
+            else
+                press(cmd);
+        }
+        WINDOW last = doc_table[last_document].window;
+        RCT last_place = last > 0 ? placed(last) : RCT{};
+        press(c.open);
+        RCT got = placed(doc(c.open == CMD_INFO ? DOC_INFO : DOC_REVIEW));
+        RCT want = c.expected;
+        if (want.bottom == 0)  // one step from where the cascade left the last one
+            want = RCT{static_cast<int16_t>(last_place.top + sy), static_cast<int16_t>(last_place.left + sx),
+                       static_cast<int16_t>(last_place.bottom + sy), static_cast<int16_t>(last_place.right + sx)};
+        EXPECT_TRUE(same_rect(got, want)) << to_string(got) << " want " << to_string(want);
+    }
+}
+
+// ---- The window and what it holds ----------------------------------------------
+
+TEST_F(DocumentTest, AWindowHoldsItsToolbarTextAndScrollBar) {
+    press(CMD_REVIEWS);
+    WINDOW w = doc(DOC_REVIEW);
+    RCT c = size_of(w);
+    EXPECT_TRUE(xvt_test_menu_items(w).empty()) << "no menu bar";
+
+    WINDOW bar = doc_table[DOC_REVIEW].toolbar;
+    EXPECT_EQ(GET_PARENT(bar), w);
+    EXPECT_TRUE(same_rect(outer(bar), RCT{0, 0, 28, 2000})) << to_string(outer(bar));
+    EXPECT_TRUE(same_rect(outer(item(DOC_REVIEW, DOC_CMD_CLOSE)), RCT{3, 16, 25, 38}));
+    EXPECT_TRUE(same_rect(outer(item(DOC_REVIEW, DOC_CMD_PRINT)), RCT{3, 50, 25, 72}));
+    EXPECT_EQ(xvt_test_control_text(item(DOC_REVIEW, DOC_CMD_SIZE)), "10");
+    EXPECT_EQ(xvt_test_control_text(item(DOC_REVIEW, DOC_CMD_FAMILY)), "Helvetica");
+
+    TXEDIT tx = text(w);
+    EXPECT_TRUE(same_rect(xvt_test_tx_border(tx),
+                          RCT{40, 10, static_cast<int16_t>(c.bottom - 2), static_cast<int16_t>(c.right - 30)}));
+    FONT f{};
+    XVTWI_TX_GET_FONT(tx, &f);
+    EXPECT_EQ(f.family, FF_HELVETICA);
+    EXPECT_EQ(f.style, FS_BOLD);
+    EXPECT_EQ(f.size, 10);
+    WINDOW v = vbar(w);
+    ASSERT_NE(v, 0);
+    EXPECT_EQ(GET_WINDOW_TYPE(v), WC_VSCROLL);
+    EXPECT_TRUE(same_rect(outer(v), RCT{40, static_cast<int16_t>(c.right - 30), static_cast<int16_t>(c.bottom - 2),
+                                        static_cast<int16_t>(c.right - 10)}))
+        << to_string(outer(v));
+    EXPECT_EQ(hbar(w), 0);
+
+    // What the user sees: white behind the text, the headline's black ink,
+    // the toolbar's grey.
+    XVT_TEST_IMAGE shot = xvt_test_grab(w);
+    EXPECT_EQ(shot.at(5, 100), RGB_WHITE);
+    EXPECT_EQ(shot.at(c.right - 5, 100), RGB_WHITE);
+    EXPECT_EQ(shot.at(5, 10), 0xC0C0C0u);
+    int ink = 0;
+    for (int y = 44; y < 64; ++y)
+        for (int x = 14; x < c.right - 34; ++x) ink += shot.at(x, y) == RGB_BLACK;
+    EXPECT_GT(ink, 100) << "the first line is drawn";
+}
+
+TEST_F(DocumentTest, CloseBoxAndMinimizeWorkOnTheFrame) {
+    press(CMD_INFO);
+    WINDOW w = doc(DOC_INFO);
+    EXPECT_TRUE(xvt_test_minimize(w));
+    EXPECT_EQ(button_state(CMD_INFO), TOGLBUTN_DOWN) << "a minimized document is still open";
+    EXPECT_FALSE(xvt_test_minimize(w));
+    xvt_test_close_box(w);
+    EXPECT_EQ(GET_WINDOW_TYPE(w), 0);
+    EXPECT_EQ(button_state(CMD_INFO), TOGLBUTN_UP);
+}
+
+// ---- Fonts ----------------------------------------------------------------------
+
+TEST_F(DocumentTest, FontListsChangeOnlyTheirOwnDocument) {
+    press(CMD_INFO);
+    press(CMD_REVIEWS);
+    WINDOW w = doc(DOC_REVIEW);
+    struct Case {
+        int16_t list;
+        int32_t entry;
+        FONT font;
+    };
+    const Case cases[] = {
+        {DOC_CMD_FAMILY, 1, {FF_TIMES, FS_BOLD, 10}},     {DOC_CMD_SIZE, 4, {FF_TIMES, FS_BOLD, 18}},
+        {DOC_CMD_FAMILY, 2, {FF_FIXED, FS_BOLD, 18}},     {DOC_CMD_SIZE, 7, {FF_FIXED, FS_BOLD, 24}},
+        {DOC_CMD_FAMILY, 0, {FF_HELVETICA, FS_BOLD, 24}}, {DOC_CMD_SIZE, 0, {FF_HELVETICA, FS_BOLD, 10}},
+    };
+    int32_t lines_at_10 = TX_GET_NUM_LINES(text(w));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.list) + "/" + std::to_string(c.entry));
+        xvt_test_scroll(vbar(w), SC_PAGE_DOWN);
+        ASSERT_GT(first_line(w), 0);
+        xvt_test_choose_list_entry(item(DOC_REVIEW, c.list), c.entry);
+        EXPECT_TRUE(xvt_test_wait_cursor()) << "busy while it re-wraps";
+        xvt_test_process_events();
+        EXPECT_FALSE(xvt_test_wait_cursor());
+        FONT f{};
+        XVTWI_TX_GET_FONT(text(w), &f);
+        EXPECT_EQ(f.family, c.font.family);
+        EXPECT_EQ(f.style, c.font.style);
+        EXPECT_EQ(f.size, c.font.size);
+        EXPECT_EQ(doc_fonts[DOC_REVIEW].size, c.font.size);
+        EXPECT_EQ(first_line(w), 0) << "back to the first line";
+        EXPECT_EQ(xvt_test_scroll_bar(vbar(w)).pos, 0);
+        if (c.font.size == 24) {
+            EXPECT_GT(TX_GET_NUM_LINES(text(w)), lines_at_10) << "bigger type, more lines";
+        }
+        FONT other{};
+        XVTWI_TX_GET_FONT(text(doc(DOC_INFO)), &other);
+        EXPECT_EQ(other.family, FF_HELVETICA);
+        EXPECT_EQ(other.size, 10);
+    }
+
+    xvt_test_choose_list_entry(item(DOC_REVIEW, DOC_CMD_FAMILY), 1);
+    press(CMD_REVIEWS);
+    press(CMD_REVIEWS);
+    FONT f{};
+    XVTWI_TX_GET_FONT(text(doc(DOC_REVIEW)), &f);
+    EXPECT_EQ(f.family, FF_HELVETICA) << "a reopened document starts at 10-point bold sans-serif";
+    EXPECT_EQ(f.size, 10);
+    EXPECT_EQ(xvt_test_control_text(item(DOC_REVIEW, DOC_CMD_FAMILY)), "Helvetica");
+}
+
+TEST_F(DocumentTest, AListWithoutASelectionLeavesTheFont) {
+    press(CMD_REVIEWS);
+    WINDOW list = item(DOC_REVIEW, DOC_CMD_SIZE);
+    WIN_LIST_SET_SEL(list, 0, false);
+    ASSERT_EQ(WIN_LIST_GET_SEL_INDEX(list), -1);
+    change_document_font(doc(DOC_REVIEW), DOC_CMD_SIZE);
+    FONT f{};
+    XVTWI_TX_GET_FONT(text(doc(DOC_REVIEW)), &f);
+    EXPECT_EQ(f.size, 10);
+    EXPECT_FALSE(xvt_test_wait_cursor());
+}
+
+// ---- Scrolling ------------------------------------------------------------------
+
+TEST_F(DocumentTest, ScrollBarActionsMoveTheTextAndTheThumbFollows) {
+    press(CMD_REVIEWS);
+    WINDOW w = doc(DOC_REVIEW);
+    WINDOW v = vbar(w);
+    int32_t lines = TX_GET_NUM_LINES(text(w)), visible = visible_lines(w), last_first = lines - visible;
+    ASSERT_GT(last_first, 25) << "the review is longer than its window";
+    XVT_TEST_SCROLL s = xvt_test_scroll_bar(v);
+    EXPECT_EQ(s.first, 0);
+    EXPECT_EQ(s.last, last_first) << "the thumb stops where the last line reaches the bottom";
+    EXPECT_EQ(s.page, visible);
+    int32_t min = -1, max = -1;
+    GET_SCROLL_RANGE(v, HVSCROLL, &min, &max);
+    EXPECT_EQ(max, lines);
+    EXPECT_EQ(GET_SCROLL_PROPORTION(v, HVSCROLL), visible);
+
+    struct Step {
+        int16_t action;
+        int32_t pos;  // for a drag
+        int32_t first;
+    };
+    const Step steps[] = {
+        {SC_LINE_DOWN, 0, 1},
+        {SC_PAGE_DOWN, 0, 11},
+        {SC_LINE_UP, 0, 10},
+        {SC_PAGE_UP, 0, 0},
+        {SC_PAGE_UP, 0, 0},
+        {SC_LINE_UP, 0, 0},
+        {SC_THUMBTRACK, 20, 20},
+        {SC_THUMBTRACK, 3, 3},
+        {SC_THUMBTRACK, 9999, last_first},
+        {SC_LINE_DOWN, 0, last_first},
+        {SC_PAGE_DOWN, 0, last_first},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(std::to_string(st.action) + " " + std::to_string(st.pos));
+        if (st.action == SC_THUMBTRACK)
+            xvt_test_drag_thumb(v, st.pos);
+        else
+            xvt_test_scroll(v, st.action);
+        EXPECT_EQ(first_line(w), st.first);
+        EXPECT_EQ(xvt_test_scroll_bar(v).pos, st.first);
+    }
+    // At the end the last line stands at the bottom of the view.
+    std::vector<std::string> shown = xvt_test_tx_lines(text(w));
+    EXPECT_EQ(first_line(w) + visible, static_cast<int32_t>(shown.size()));
+}
+
+TEST_F(DocumentTest, AShortDocumentHasNoThumb) {
+    press(CMD_INFO);
+    WINDOW w = doc(DOC_INFO);
+    ASSERT_LE(TX_GET_NUM_LINES(text(w)), visible_lines(w));
+    XVT_TEST_SCROLL s = xvt_test_scroll_bar(vbar(w));
+    EXPECT_EQ(s.last, 0);
+    EXPECT_EQ(s.page, 0) << "no thumb";
+    xvt_test_scroll(vbar(w), SC_LINE_DOWN);
+    EXPECT_EQ(first_line(w), 0);
+}
+
+TEST_F(DocumentTest, WheelAndKeysScrollLikeTheBar) {
+    press(CMD_ORDER_FORM);
+    WINDOW w = doc(DOC_ORDER_FORM);
+    int32_t last_first = TX_GET_NUM_LINES(text(w)) - visible_lines(w);
+    ASSERT_GT(last_first, 15);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int32_t first;
+    };
+    PNT over_text{100, 100};
+    WINDOW close_button = item(DOC_ORDER_FORM, DOC_CMD_CLOSE);
+    const Step steps[] = {
+        {"wheel towards the user", [&] { xvt_test_wheel(w, over_text, -1); }, 3},
+        {"down arrow", [&] { xvt_test_key(w, K_DOWN); }, 4},
+        {"page down", [&] { xvt_test_key(w, K_NEXT); }, 14},
+        {"wheel away", [&] { xvt_test_wheel(w, over_text, 2); }, 8},
+        {"up arrow on a toolbar button", [&] { xvt_test_key(close_button, K_UP); }, 7},
+        {"page up", [&] { xvt_test_key(w, K_PREV); }, 0},
+        {"end", [&] { xvt_test_key(w, K_END); }, last_first},
+        {"home", [&] { xvt_test_key(w, K_HOME); }, 0},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        EXPECT_EQ(first_line(w), st.first);
+        EXPECT_EQ(xvt_test_scroll_bar(vbar(w)).pos, st.first) << "the bar follows";
+    }
+    EXPECT_EQ(current_slide, 0) << "keys in a document do not reach the slide show";
+}
+
+TEST_F(DocumentTest, HorizontalBarScrollsByPixels) {
+    press(CMD_ORDER_FORM);
+    WINDOW w = doc(DOC_ORDER_FORM);
+    xvt_test_resize_client(w, 300, 300);
+    WINDOW h = hbar(w);
+    ASSERT_NE(h, 0) << "a narrower window gets a horizontal bar";
+    int32_t min = -1, max = -1;
+    GET_SCROLL_RANGE(h, HVSCROLL, &min, &max);
+    EXPECT_EQ(max, 500);
+    EXPECT_EQ(GET_SCROLL_PROPORTION(h, HVSCROLL), 100);
+    auto offset = [&] {
+        int32_t o = -1;
+        TX_GET_ORIGIN(text(w), nullptr, nullptr, nullptr, &o);
+        return o;
+    };
+    struct Step {
+        std::function<void()> act;
+        int32_t offset;
+    };
+    const Step steps[] = {
+        {[&] { xvt_test_scroll(h, SC_LINE_DOWN); }, 10}, {[&] { xvt_test_key(w, K_RIGHT); }, 20},
+        {[&] { xvt_test_scroll(h, SC_LINE_UP); }, 10},   {[&] { xvt_test_drag_thumb(h, 40); }, 40},
+        {[&] { xvt_test_key(w, K_LEFT); }, 30},          {[&] { xvt_test_scroll(h, SC_PAGE_UP); }, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].act();
+        EXPECT_EQ(offset(), steps[i].offset);
+        EXPECT_EQ(xvt_test_scroll_bar(h).pos, steps[i].offset);
+    }
+    // A page right stops where the widest line's end comes into view.
+    xvt_test_scroll(h, SC_PAGE_DOWN);
+    int32_t end = offset();
+    EXPECT_GT(end, 30);
+    EXPECT_EQ(xvt_test_scroll_bar(h).pos, end);
+    xvt_test_scroll(h, SC_LINE_DOWN);
+    EXPECT_EQ(offset(), end);
+}
+
+// ---- Faults ---------------------------------------------------------------------
+
+void open_with_refused(std::function<bool(int16_t, WINDOW)> refuse) {
+    xvt_test_reset();
+    xvt_app_main(0, nullptr);
+    xvt_test_refuse_windows(std::move(refuse));
+    toolbar_command(CMD_INFO);
+}
+
+TEST_F(DocumentTest, WindowsThatCannotBeMadeEndTheProgram) {
+    EXPECT_EXIT(open_with_refused([](int16_t kind, WINDOW) { return kind == W_DOC; }), ::testing::ExitedWithCode(1),
+                "unable to create order window");
+    EXPECT_EXIT(open_with_refused([](int16_t, WINDOW parent) { return GET_WINDOW_TYPE(parent) == W_DOC; }),
+                ::testing::ExitedWithCode(1), "unable to create toolbar window");
+}
+
+TEST_F(DocumentTest, AStaleWindowInTheTableHarmsNothing) {
+    press(CMD_INFO);
+    WINDOW stale = doc(DOC_INFO);
+    CLOSE_WINDOW(stale);  // gone without the table hearing of it
+    xvt_test_process_events();
+    ASSERT_EQ(doc(DOC_INFO), stale);
+
+    press(CMD_REVIEWS);  // would cascade from the stale window
+    EXPECT_TRUE(same_rect(placed(doc(DOC_REVIEW)), default_place()));
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_TILE));
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_CASCADE));
+    press(CMD_INFO);  // closes what is no longer there
+    EXPECT_EQ(doc(DOC_INFO), 0);
+    EXPECT_EQ(button_state(CMD_INFO), TOGLBUTN_UP);
+    press(CMD_INFO);
+    EXPECT_GT(doc(DOC_INFO), 0);
+    EXPECT_EQ(button_state(CMD_INFO), TOGLBUTN_DOWN);
+    EXPECT_EQ(find_document(stale), -1);
+    for (const auto& m : xvt_test_messages()) EXPECT_NE(m.kind, MSG_FATAL) << m.text;
+}
+
+TEST_F(DocumentTest, ManyOpeningsLeaveTheTablesAsTheyWere) {
+    auto sizes = [] {
+        return std::vector<size_t>{static_cast<size_t>(xvt_test_live_windows()),
+                                   static_cast<size_t>(xvt_test_live_text_edits()),
+                                   static_cast<size_t>(xvt_test_live_fonts()),
+                                   static_cast<size_t>(xvt_test_live_pictures()), xvtcm_record_count()};
+    };
+    std::vector<size_t> start = sizes();
+    for (int round = 0; round < 25; ++round) {
+        for (const DocumentCase& d : kDocuments) press(d.button);
+        ASSERT_TRUE(xvt_test_choose_menu(task, round % 2 ? MENU_TILE : MENU_CASCADE));
+        xvt_test_choose_list_entry(item(DOC_QUESTIONS, DOC_CMD_SIZE), round % 8);
+        xvt_test_resize_client(doc(DOC_ORDER_FORM), 300, 200);
+        press(CMD_INFO);
+        xvt_test_close_box(doc(DOC_QUESTIONS));
+        click(item(DOC_ORDER_FORM, DOC_CMD_CLOSE));
+        press(CMD_REVIEWS);
+        xvt_test_process_events();
+    }
+    EXPECT_EQ(sizes(), start) << "windows, text-edits, fonts, pictures, control records";
+    EXPECT_EQ(timers().size(), 1u);
+    EXPECT_TRUE(errors().empty());
+}
+
+}  // namespace
