@@ -46,6 +46,8 @@ extern PRINT_RCD* print_record;
 int32_t task_eh(WINDOW win, EVENT* ep);
 void menu_command(WINDOW win, int16_t tag);
 void toolbar_command(int16_t id);
+// E_QUIT in any window: yes when asked, otherwise the program ends.
+void answer_quit(const EVENT* ep);
 void draw_slide();
 void show_caption(WINDOW win);
 void start_slide_timer();

@@ -26,6 +26,20 @@ constexpr int16_t PIXEL_STEP = 10, PIXEL_PAGE = 100;
 // Where a new document opens: below the main toolbar, 10 pixels in.
 constexpr int16_t DEFAULT_TOP = 70, DEFAULT_SIDE = 10, DEFAULT_BOTTOM = 50;
 
+struct DocumentButton {
+    int16_t button;
+    const char* title;
+    int16_t index;
+};
+
+// The window titles end as the program has always shown them.
+constexpr DocumentButton DOCUMENT_BUTTONS[] = {
+    {CMD_INFO, "Information about Tarvex ", DOC_INFO},
+    {CMD_ORDER_FORM, "Order Form on Tarvex", DOC_ORDER_FORM},
+    {CMD_QUESTIONS, "Questions about Tarvex ", DOC_QUESTIONS},
+    {CMD_REVIEWS, "Review on Tarvex", DOC_REVIEW},
+};
+
 constexpr doc_entry INITIAL_TABLE[DOCUMENT_COUNT] = {
     {0, 0, -1, 1, 700, 15, 0},
     {0, 0, -1, 1, 800, 57, 0},
@@ -164,6 +178,16 @@ void key(WINDOW win, int16_t ch) {
 
 }  // namespace
 
+bool document_command(int16_t button) {
+    for (const DocumentButton& d : DOCUMENT_BUTTONS) {
+        if (d.button != button) continue;
+        open_or_close_document(d.button, d.title, d.index);
+        sync_document_button(d.button, d.index);
+        return true;
+    }
+    return false;
+}
+
 void init_documents() {
     for (int i = 0; i < DOCUMENT_COUNT; ++i) doc_table[i] = INITIAL_TABLE[i];
     last_document = 0;
@@ -220,12 +244,7 @@ int32_t doc_eh(WINDOW win, EVENT* ep) {
             break;
         case E_VSCROLL: scroll_by_user(win, WC_VSCROLL, ep->v.scroll.what); break;
         case E_CHAR: key(win, ep->v.chr.ch); break;
-        case E_QUIT:
-            if (ep->v.query.query)
-                QUIT_OK(true);
-            else
-                CLOSE_WINDOW(task_window());
-            break;
+        case E_QUIT: answer_quit(ep); break;
         case E_USER:
             if (ep->v.user.id == DOC_TOOLBAR_ID && ep->v.user.ptr)
                 doc_toolbar_command(win, static_cast<const TOOLBAR_NOTICE*>(ep->v.user.ptr)->item_id);

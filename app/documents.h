@@ -43,6 +43,9 @@ extern const int16_t font_families[FONT_FAMILY_COUNT];
 // Puts the table back as at start; the task window does it when it is made.
 void init_documents();
 
+// Opens or closes the document of a main toolbar button and brings the
+// button and the Reviews item into line; false for any other button.
+bool document_command(int16_t button);
 void open_or_close_document(int16_t button, const char* title, int16_t index);
 void sync_document_button(int16_t button, int16_t index);
 int16_t find_document(WINDOW win);  // -1 when none

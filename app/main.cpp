@@ -23,9 +23,7 @@ void menu_command(WINDOW win, int16_t tag) {
             start_slide_timer();
             break;
         case MENU_REVIEWS:
-            // As the toolbar's Reviews button, which it keeps in step.
-            open_or_close_document(CMD_REVIEWS, "Review on Tarvex", DOC_REVIEW);
-            sync_document_button(CMD_REVIEWS, DOC_REVIEW);
+            document_command(CMD_REVIEWS);  // as the toolbar's button, kept in step
             break;
         case MENU_TILE:
         case MENU_CASCADE:

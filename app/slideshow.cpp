@@ -98,16 +98,18 @@ int32_t task_eh(WINDOW win, EVENT* ep) {
             if (ep->v.user.id == MAIN_TOOLBAR_ID && ep->v.user.ptr)
                 toolbar_command(static_cast<const TOOLBAR_NOTICE*>(ep->v.user.ptr)->item_id);
             break;
-        case E_QUIT:
-            if (ep->v.query.query)
-                QUIT_OK(true);
-            else
-                CLOSE_WINDOW(task_window());
-            break;
+        case E_QUIT: answer_quit(ep); break;
         default: break;
     }
     TX_EVENT(win, ep);
     return 0;
+}
+
+void answer_quit(const EVENT* ep) {
+    if (ep->v.query.query)
+        QUIT_OK(true);
+    else
+        CLOSE_WINDOW(task_window());
 }
 
 void draw_slide() {
@@ -177,22 +179,6 @@ void toolbar_command(int16_t id) {
             if (caption_index > LAST_CAPTION) caption_index = 0;
             show_caption(task);
             break;
-        case CMD_INFO:
-            open_or_close_document(CMD_INFO, "Information about Tarvex ", DOC_INFO);
-            sync_document_button(CMD_INFO, DOC_INFO);
-            break;
-        case CMD_ORDER_FORM:
-            open_or_close_document(CMD_ORDER_FORM, "Order Form on Tarvex", DOC_ORDER_FORM);
-            sync_document_button(CMD_ORDER_FORM, DOC_ORDER_FORM);
-            break;
-        case CMD_QUESTIONS:
-            open_or_close_document(CMD_QUESTIONS, "Questions about Tarvex ", DOC_QUESTIONS);
-            sync_document_button(CMD_QUESTIONS, DOC_QUESTIONS);
-            break;
-        case CMD_REVIEWS:
-            open_or_close_document(CMD_REVIEWS, "Review on Tarvex", DOC_REVIEW);
-            sync_document_button(CMD_REVIEWS, DOC_REVIEW);
-            break;
-        default: break;
+        default: document_command(id); break;
     }
 }
