@@ -126,16 +126,8 @@ void create(WINDOW win) {
 void destroy(WINDOW win) {
     if (GET_APP_DATA(win) != 0) TX_DESTROY(text_of(win));
     SET_APP_DATA(win, 0);
-    WINDOW task = task_window();
-    int others = 0;
-    XVT_SLIST list = LIST_WINDOWS();
-    for (SLIST_ITEM e = SLIST_FIRST(list); e; e = SLIST_NEXT(list, e)) {
-        long data = 0;
-        SLIST_GET(list, e, &data);
-        auto w = static_cast<WINDOW>(data);
-        if (w != task && w != win && GET_WINDOW_TYPE(w) == W_DOC) ++others;
-    }
-    SLIST_DISPOSE(list);
+    std::vector<WINDOW> open = document_windows();
+    auto others = std::count_if(open.begin(), open.end(), [win](WINDOW w) { return w != win; });
     if (others == 0) start_slide_timer();
 }
 

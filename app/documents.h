@@ -2,6 +2,8 @@
 // layout and arrangement.
 #pragma once
 
+#include <vector>
+
 #include "demo.h"
 
 struct doc_entry {
@@ -55,6 +57,8 @@ void change_document_font(WINDOW win, int16_t list);
 void scroll_document(TXEDIT tx, const CONTROL_INFO* info);
 void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset);
 
+// The open document windows, in the order the toolkit lists them.
+std::vector<WINDOW> document_windows();
 void layout_document(WINDOW win);
 void tile_documents();
 void cascade_documents();

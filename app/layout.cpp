@@ -80,7 +80,10 @@ void invalidate_client(WINDOW win) {
     INVALIDATE_RECT(win, &c);
 }
 
-// The document windows in the order the toolkit lists them.
+TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)); }
+
+}  // namespace
+
 std::vector<WINDOW> document_windows() {
     std::vector<WINDOW> out;
     WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
@@ -94,10 +97,6 @@ std::vector<WINDOW> document_windows() {
     SLIST_DISPOSE(list);
     return out;
 }
-
-TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)); }
-
-}  // namespace
 
 void layout_document(WINDOW win) {
     TXEDIT tx = text_of(win);
