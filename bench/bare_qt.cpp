@@ -3,12 +3,22 @@
 #include "bare_qt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <map>
 
 #include "report.h"
 
@@ -47,7 +57,198 @@ void drain() {
     }
 }
 
+// 10 pt at 96 dots per inch, rounded as the toolkit rounds it.
+constexpr int TEXT_PIXELS = 13;
+constexpr int UI_PIXELS = 12;  // the toolkit's 9 pt for everything else
+constexpr int TOOLBAR_HEIGHT = 40;
+
+QFont text_font(bool serif) {
+    QFont f(serif ? QStringLiteral("Liberation Serif") : QStringLiteral("Liberation Sans"));
+    f.setPixelSize(TEXT_PIXELS);
+    f.setBold(true);
+    return f;
+}
+
+// The compiled-in string table, read once as the toolkit reads it.
+const std::map<int, QString>& strings() {
+    static const std::map<int, QString> table = [] {
+        std::map<int, QString> t;
+        QFile file(QStringLiteral(":/strings.txt"));
+        if (!file.open(QIODevice::ReadOnly)) return t;
+        while (!file.atEnd()) {
+            QByteArray line = file.readLine();
+            while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+            int tab = line.indexOf('\t');
+            if (line.startsWith('#') || tab <= 0) continue;
+            bool ok = false;
+            int id = line.left(tab).trimmed().toInt(&ok);
+            if (ok) t[id] = QString::fromLatin1(line.mid(tab + 1));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Sees every event of the application, so it serves the demonstration's
+// windows as well as the bare ones.
+class PaintCounter : public QObject {
+public:
+    using QObject::QObject;
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Whether a widget has been painted since it was made.
+class PaintSeen : public QObject {
+public:
+    using QObject::QObject;
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen = true;
+        return false;
+    }
+};
+
+struct OpenDocument {
+    QPointer<QMdiSubWindow> window;
+    QPlainTextEdit* text = nullptr;
+    PaintSeen* painted = nullptr;
+};
+
 }  // namespace
+
+struct BareDocuments::Impl {
+    QMdiArea area;
+    std::vector<OpenDocument> open;  // newest last
+    QMargins frame;                  // of a sub-window around its widget
+};
+
+BareDocuments::BareDocuments(int width, int height) : impl_(std::make_unique<Impl>()) {
+    QImage behind(width, height, QImage::Format_RGB32);
+    behind.fill(BACKGROUND);
+    {
+        QImage slide = slide_image(0);
+        QPainter p(&behind);
+        p.drawImage((width - slide.width()) / 2, (height - slide.height()) / 2, slide);
+    }
+    QMdiArea& area = impl_->area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setBackground(QBrush(behind));
+    area.resize(width, height);
+    area.show();
+    // What a sub-window's frame and title add, to place its widget exactly.
+    auto* probe = area.addSubWindow(new QWidget);
+    probe->setGeometry(0, 0, 200, 150);
+    probe->show();
+    impl_->frame =
+        QMargins(probe->widget()->x(), probe->widget()->y(), probe->width() - probe->widget()->geometry().right() - 1,
+                 probe->height() - probe->widget()->geometry().bottom() - 1);
+    delete probe;
+    drain();
+}
+
+BareDocuments::~BareDocuments() {
+    for (OpenDocument& d : impl_->open) delete d.window.data();
+}
+
+void BareDocuments::open(const BareDocument& doc) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QToolBar;
+    bar->setFixedHeight(TOOLBAR_HEIGHT);
+    bar->addAction(QIcon(QPixmap(QStringLiteral(":/bitmaps/212.bmp"))), QStringLiteral("Close"));
+    bar->addSeparator();
+    bar->addAction(QIcon(QPixmap(QStringLiteral(":/bitmaps/211.bmp"))), QStringLiteral("Print"));
+    bar->addSeparator();
+    auto* sizes = new QComboBox;
+    for (int pt = 10; pt <= 24; pt += 2) sizes->addItem(QString::number(pt));
+    bar->addWidget(sizes);
+    bar->addSeparator();
+    auto* families = new QComboBox;
+    families->addItems({QStringLiteral("Helvetica"), QStringLiteral("Times"), QStringLiteral("Courier")});
+    bar->addWidget(families);
+    column->addWidget(bar);
+
+    auto* text = new QPlainTextEdit;
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setFont(text_font(false));
+    QStringList lines;
+    const std::map<int, QString>& table = strings();
+    for (int id = doc.first_id; id < doc.first_id + doc.count; ++id) {
+        auto it = table.find(id);
+        lines << (it == table.end() ? QString() : it->second);
+    }
+    text->setPlainText(lines.join(QLatin1Char('\n')));
+    column->addWidget(text);
+
+    OpenDocument d;
+    d.text = text;
+    d.painted = new PaintSeen(text);
+    text->viewport()->installEventFilter(d.painted);
+    d.window = impl_->area.addSubWindow(body);
+    d.window->setWindowTitle(QString::fromLatin1(doc.title.c_str()));
+    d.window->setGeometry(QRect(doc.left, doc.top, doc.width, doc.height).marginsAdded(impl_->frame));
+    d.window->show();
+    impl_->open.push_back(d);
+    drain();
+}
+
+void BareDocuments::close_newest() {
+    if (impl_->open.empty()) return;
+    delete impl_->open.back().window.data();
+    impl_->open.pop_back();
+    drain();
+}
+
+void BareDocuments::set_font(bool serif) {
+    if (impl_->open.empty()) return;
+    impl_->open.back().text->setFont(text_font(serif));
+    drain();
+}
+
+int BareDocuments::painted() const {
+    int n = 0;
+    for (const OpenDocument& d : impl_->open)
+        if (d.window && d.painted->seen) ++n;
+    return n;
+}
+
+long paint_events() {
+    static PaintCounter* counter = [] {
+        auto* c = new PaintCounter(qApp);
+        qApp->installEventFilter(c);
+        return c;
+    }();
+    return counter->paints;
+}
+
+int bare_documents_child(int argc, char** argv, int report_fd, int width, int height,
+                         const std::vector<BareDocument>& docs) {
+    QApplication app(argc, argv);
+    // The same faces from the same resources as the toolkit, which also
+    // registers them on first use.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Bold.ttf"));
+    QFont ui(QStringLiteral("Liberation Sans"));
+    ui.setPixelSize(UI_PIXELS);
+    QGuiApplication::setFont(ui);
+    BareDocuments area(width, height);
+    for (const BareDocument& d : docs) area.open(d);
+    if (area.painted() != static_cast<int>(docs.size())) return 3;
+    report_memory(report_fd);
+    return 0;
+}
 
 struct BareSlideShow::Impl {
     Canvas canvas;

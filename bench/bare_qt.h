@@ -30,6 +30,50 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A document as the bare program shows it: its lines are the string
+// resources first_id .. first_id + count - 1, and its client area (toolbar
+// and text) goes at left, top, width, height in the area's viewport.
+struct BareDocument {
+    std::string title;
+    int first_id = 0, count = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// An MDI area of the given size in the running application, standing for
+// the task window's client area with the first slide behind. Each document
+// opens in a sub-window: a toolbar of two picture buttons and two lists
+// over a read-only, word-wrapping plain-text edit with its vertical scroll
+// bar, in Liberation Sans bold 10 pt. Every call returns once the event
+// queue is drained the way the toolkit's testing surface drains it.
+class BareDocuments {
+public:
+    BareDocuments(int width, int height);
+    ~BareDocuments();
+    BareDocuments(const BareDocuments&) = delete;
+    BareDocuments& operator=(const BareDocuments&) = delete;
+
+    void open(const BareDocument& doc);
+    void close_newest();
+    // The newest document's text in Liberation Serif (or Sans) bold 10 pt.
+    void set_font(bool serif);
+    // How many open documents have had their text painted.
+    int painted() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Paint events the running application has delivered to any widget since
+// the first call.
+long paint_events();
+
+// A whole minimal Qt program with the documents open in a BareDocuments
+// area of the given size, each painted before the next opens; reports
+// "rss <VmRSS> <RssAnon> <RssFile>" in kB to report_fd. Returns the exit code.
+int bare_documents_child(int argc, char** argv, int report_fd, int width, int height,
+                         const std::vector<BareDocument>& docs);
+
 // A whole minimal Qt program: opens a window showing one slide and writes
 // "painted <monotonic ns>" to report_fd once that window has been painted.
 // Returns the process's exit code.

@@ -4,7 +4,10 @@
 // because a goal was missed.
 //
 //   tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N]
+//                [--doc-iterations N]
 //   tarvex_bench --child demo|bare --report-fd FD   (start-up runs, internal)
+//   tarvex_bench --child demo-docs --report-fd FD   (memory runs, internal)
+//   tarvex_bench --child bare-docs --report-fd FD LAYOUT
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,7 +31,9 @@
 
 #include "bare_qt.h"
 #include "demo.h"
+#include "documents.h"
 #include "report.h"
+#include "toolbar.h"
 #include "xvt.h"
 #include "xvt_test.h"
 
@@ -39,7 +45,8 @@ struct Options {
     std::string demo_path = TARVEX_DEMO_PATH;
     int iterations = 200;  // slides per round and side
     int rounds = 5;
-    int runs = 15;  // start-up runs per side
+    int runs = 15;            // start-up runs per side
+    int doc_iterations = 20;  // review openings and font changes per round and side
 };
 
 std::vector<std::string> failures;
@@ -89,6 +96,68 @@ int demo_startup_child(int argc, char** argv, int report_fd) {
     report_stage(report_fd, "painted");
     WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
     return task && slide_shown(task, 0) ? 0 : 3;
+}
+
+// The four documents in the order a user opens them for the memory runs.
+struct DocumentKind {
+    int16_t command, index, first_id, count;
+    const char* title;
+};
+
+constexpr DocumentKind DOCUMENTS[DOCUMENT_COUNT] = {
+    {CMD_INFO, DOC_INFO, 700, 16, "Information about Tarvex "},
+    {CMD_QUESTIONS, DOC_QUESTIONS, 800, 58, "Questions about Tarvex "},
+    {CMD_ORDER_FORM, DOC_ORDER_FORM, 900, 62, "Order Form on Tarvex"},
+    {CMD_REVIEWS, DOC_REVIEW, 1100, 70, "Review on Tarvex"},
+};
+
+// A document window's client area in the task window's client area.
+RCT placed(WINDOW doc, WINDOW task) {
+    RCT c{};
+    GET_CLIENT_RECT(doc, &c);
+    PNT p[2] = {{c.top, c.left}, {c.bottom, c.right}};
+    TRANSLATE_POINTS(doc, task, p, 2);
+    return RCT{p[0].v, p[0].h, p[1].v, p[1].h};
+}
+
+// Whether document `index` is open with its text wrapped and drawn: some
+// dark pixels on the first lines below its toolbar.
+bool document_shown(int16_t index) {
+    WINDOW win = doc_table[index].window;
+    if (win <= 0 || GET_WINDOW_TYPE(win) != W_DOC) return false;
+    auto tx = static_cast<TXEDIT>(GET_APP_DATA(win));
+    if (!tx || xvt_test_tx_lines(tx).size() < static_cast<size_t>(doc_table[index].extra_lines + 1)) return false;
+    XVT_TEST_IMAGE shot = xvt_test_grab(win);
+    int dark = 0;
+    for (int y = 45; y < std::min(shot.height, 120); ++y)
+        for (int x = 15; x < shot.width - 35; ++x)
+            if ((shot.at(x, y) & 0xFF) < 0x40) ++dark;
+    return dark > 100;
+}
+
+// Opens the four documents as a user would, one after the other, each
+// painted before the next; reports where they went, then the memory.
+int demo_documents_child(int argc, char** argv, int report_fd) {
+    xvt_test_init(&argc, argv);
+    xvt_app_main(0, nullptr);
+    xvt_test_process_events();
+    for (const DocumentKind& d : DOCUMENTS) {
+        toolbar_command(d.command);
+        xvt_test_process_events();
+    }
+    // Before the checks below: grabbing costs memory of its own.
+    ResidentMemory m = resident_memory();
+    WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    RCT c{};
+    if (!task || !GET_CLIENT_RECT(task, &c)) return 3;
+    report_values(report_fd, "area", {c.right, c.bottom});
+    for (const DocumentKind& d : DOCUMENTS) {
+        if (!document_shown(d.index)) return 3;
+        RCT r = placed(doc_table[d.index].window, task);
+        report_values(report_fd, "doc", {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    report_values(report_fd, "rss", {m.rss, m.anon, m.file});
+    return 0;
 }
 
 std::string self_path() {
@@ -249,6 +318,127 @@ StartupResult bench_startup(const Options& opt) {
         }
     }
     return {median(demo), median(bare), median(demo_main), median(bare_main), opt.runs};
+}
+
+// ---- Memory with the four documents open -------------------------------------
+
+struct MemoryRun {
+    bool ok = false;
+    ResidentMemory memory;
+    std::string layout;  // "W,H;left,top,width,height;..." from the demo child
+};
+
+// Runs a child to its end and collects what it reports.
+MemoryRun memory_run(const std::string& self, const char* kind, const std::string& layout) {
+    MemoryRun run;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        fail("cannot make a pipe");
+        return run;
+    }
+    FILE* output = std::tmpfile();
+    std::vector<std::string> args = {self, "--child", kind, "--report-fd", "3"};
+    if (!layout.empty()) args.push_back(layout);
+    pid_t pid = spawn(args, fds[1], output ? fileno(output) : -1);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        if (output) std::fclose(output);
+        fail(std::string("cannot start the ") + kind + " memory child");
+        return run;
+    }
+    std::string got;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) break;
+        char buf[256];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = wait_for(pid, std::chrono::seconds(30));
+    std::istringstream lines(got);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream f(line);
+        std::string name;
+        f >> name;
+        long long a = 0, b = 0, c = 0, d = 0;
+        if (name == "rss" && f >> a >> b >> c) run.memory = {a, b, c};
+        if (name == "area" && f >> a >> b) run.layout = std::to_string(a) + "," + std::to_string(b) + run.layout;
+        if (name == "doc" && f >> a >> b >> c >> d)
+            run.layout +=
+                ";" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," + std::to_string(d);
+    }
+    if (status != 0 || run.memory.rss <= 0) {
+        fail(std::string("the ") + kind + " memory child " + describe_status(status) +
+             (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? " (its documents were not all shown)" : "") +
+             (run.memory.rss <= 0 ? ", no memory reported" : ""));
+        show_output(output);
+    } else {
+        run.ok = true;
+    }
+    if (output) std::fclose(output);
+    return run;
+}
+
+struct MemoryResult {
+    bool measured = false;
+    ResidentMemory demo, bare;  // medians, kB
+    int runs = 0;
+};
+
+long long median_kb(std::vector<long long> v) {
+    std::vector<double> d(v.begin(), v.end());
+    return std::llround(median(d));
+}
+
+MemoryResult bench_memory() {
+    constexpr int RUNS = 3;
+    std::string self = self_path();
+    // The demo child says where its documents went; the bare child opens
+    // its own in the same places.
+    MemoryRun first = memory_run(self, "demo-docs", "");
+    if (!first.ok) return {};
+    std::string layout = first.layout;
+    std::vector<long long> rss[2], anon[2], file[2];
+    for (int i = 0; i < RUNS; ++i) {
+        // The sides alternate; the first demo run is the one made above.
+        bool demo_first = i % 2 == 1;
+        for (bool is_demo : {demo_first, !demo_first}) {
+            MemoryRun r = i == 0 && is_demo
+                              ? first
+                              : memory_run(self, is_demo ? "demo-docs" : "bare-docs", is_demo ? "" : layout);
+            if (!r.ok) return {};
+            rss[is_demo].push_back(r.memory.rss);
+            anon[is_demo].push_back(r.memory.anon);
+            file[is_demo].push_back(r.memory.file);
+        }
+    }
+    MemoryResult res;
+    res.measured = true;
+    res.runs = RUNS;
+    res.demo = {median_kb(rss[1]), median_kb(anon[1]), median_kb(file[1])};
+    res.bare = {median_kb(rss[0]), median_kb(anon[0]), median_kb(file[0])};
+    return res;
+}
+
+// The bare child's documents from the layout the demo child reported.
+bool parse_layout(const char* text, int& width, int& height, std::vector<BareDocument>& docs) {
+    std::istringstream in(text);
+    std::string part;
+    char comma = 0;
+    if (!std::getline(in, part, ';')) return false;
+    std::istringstream area(part);
+    if (!(area >> width >> comma >> height)) return false;
+    for (const DocumentKind& d : DOCUMENTS) {
+        BareDocument doc{d.title, d.first_id, d.count};
+        if (!std::getline(in, part, ';')) return false;
+        std::istringstream r(part);
+        if (!(r >> doc.left >> comma >> doc.top >> comma >> doc.width >> comma >> doc.height)) return false;
+        docs.push_back(doc);
+    }
+    return true;
 }
 
 // ---- Idle CPU of the real program -----------------------------------------
@@ -437,6 +627,165 @@ AdvanceResult bench_advance(int argc, char** argv, const Options& opt) {
     return res;
 }
 
+// ---- The press review in this process ---------------------------------------
+
+struct DocumentsResult {
+    bool opened = false, changed = false;
+    double open_ms = 0, open_bare_ms = 0, font_ms = 0, font_bare_ms = 0;
+    double open_p10 = 0, open_p90 = 0, open_bare_p10 = 0, open_bare_p90 = 0;
+    double font_p10 = 0, font_p90 = 0, font_bare_p10 = 0, font_bare_p90 = 0;
+    int width = 0, height = 0;  // the review's client area
+};
+
+double elapsed_ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A warm-up round of each side, then rounds alternating which side goes
+// first; a step returns its time, or -1 when nothing was painted.
+bool alternate(const Options& opt, const std::function<double(bool is_demo)>& step, std::vector<double>& demo,
+               std::vector<double>& bare) {
+    for (bool is_demo : {true, false})
+        for (int i = 0; i < 3; ++i)
+            if (step(is_demo) < 0) return false;
+    for (int r = 0; r < opt.rounds; ++r) {
+        bool demo_first = r % 2 == 0;
+        for (bool is_demo : {demo_first, !demo_first})
+            for (int i = 0; i < opt.doc_iterations; ++i) {
+                double ms = step(is_demo);
+                if (ms < 0) return false;
+                (is_demo ? demo : bare).push_back(ms);
+            }
+    }
+    return true;
+}
+
+// Runs in the application bench_advance made, after it.
+DocumentsResult bench_documents(const Options& opt) {
+    DocumentsResult res;
+    WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    RCT c{};
+    if (!task || !GET_CLIENT_RECT(task, &c)) return res;
+    paint_events();  // counting starts before the first step
+
+    // Where the review opens: the bare sub-window goes to the same place.
+    toolbar_command(CMD_REVIEWS);
+    xvt_test_process_events();
+    if (!document_shown(DOC_REVIEW)) {
+        fail("the Reviews button did not open the press review");
+        return res;
+    }
+    RCT r = placed(doc_table[DOC_REVIEW].window, task);
+    toolbar_command(CMD_REVIEWS);
+    xvt_test_process_events();
+    if (doc_table[DOC_REVIEW].window != 0) {
+        fail("the Reviews button did not close the press review");
+        return res;
+    }
+    res.width = r.right - r.left;
+    res.height = r.bottom - r.top;
+    const DocumentKind& kind = DOCUMENTS[DOC_REVIEW];
+    BareDocument review{kind.title, kind.first_id, kind.count, r.left, r.top, res.width, res.height};
+    BareDocuments bare(c.right, c.bottom);
+    int32_t windows = xvt_test_live_windows(), texts = xvt_test_live_text_edits();
+
+    // Opening, timed to the first paint; closing again is not timed.
+    std::vector<double> demo, bare_times;
+    bool ok = alternate(
+        opt,
+        [&](bool is_demo) {
+            long paints = paint_events();
+            auto t0 = std::chrono::steady_clock::now();
+            if (is_demo) {
+                toolbar_command(CMD_REVIEWS);
+                xvt_test_process_events();
+            } else {
+                bare.open(review);
+            }
+            double ms = elapsed_ms(t0);
+            // Only cheap checks here: a grab's large image would change
+            // what the allocator hands the next window.
+            bool painted =
+                paint_events() > paints && (is_demo ? doc_table[DOC_REVIEW].window > 0 : bare.painted() == 1);
+            if (is_demo) {
+                toolbar_command(CMD_REVIEWS);
+                xvt_test_process_events();
+                if (doc_table[DOC_REVIEW].window != 0) return -1.0;
+            } else {
+                bare.close_newest();
+            }
+            return painted ? ms : -1;
+        },
+        demo, bare_times);
+    if (!ok) {
+        fail("an opened review was not painted, or it did not close again");
+        return res;
+    }
+    if (xvt_test_live_windows() != windows || xvt_test_live_text_edits() != texts)
+        fail("opening and closing the review left windows or text-edits behind");
+    res.opened = true;
+    res.open_ms = median(demo);
+    res.open_bare_ms = median(bare_times);
+    res.open_p10 = percentile(demo, 0.1);
+    res.open_p90 = percentile(demo, 0.9);
+    res.open_bare_p10 = percentile(bare_times, 0.1);
+    res.open_bare_p90 = percentile(bare_times, 0.9);
+
+    // Font changes with the review open on both sides, Times and Helvetica
+    // in turn.
+    toolbar_command(CMD_REVIEWS);
+    xvt_test_process_events();
+    bare.open(review);
+    if (!document_shown(DOC_REVIEW)) {
+        fail("after the timed openings the Reviews button does not show the press review");
+        return res;
+    }
+    WINDOW families = toolbar_get_ctl_window(doc_table[DOC_REVIEW].toolbar, DOC_CMD_FAMILY);
+    if (!families) {
+        fail("the press review has no family list");
+        return res;
+    }
+    demo.clear();
+    bare_times.clear();
+    bool demo_serif = false, bare_serif = false;
+    ok = alternate(
+        opt,
+        [&](bool is_demo) {
+            bool& serif = is_demo ? demo_serif : bare_serif;
+            serif = !serif;
+            long paints = paint_events();
+            auto t0 = std::chrono::steady_clock::now();
+            if (is_demo) {
+                xvt_test_choose_list_entry(families, serif ? 1 : 0);
+                xvt_test_process_events();
+            } else {
+                bare.set_font(serif);
+            }
+            double ms = elapsed_ms(t0);
+            return paint_events() > paints ? ms : -1;
+        },
+        demo, bare_times);
+    if (!ok) {
+        fail("a font change was not painted");
+        return res;
+    }
+    FONT font{};
+    TXEDIT tx = static_cast<TXEDIT>(GET_APP_DATA(doc_table[DOC_REVIEW].window));
+    XVTWI_TX_GET_FONT(tx, &font);
+    if (font.family != (demo_serif ? FF_TIMES : FF_HELVETICA) || !document_shown(DOC_REVIEW))
+        fail("after the font changes the press review does not show its text in the font last chosen");
+    res.changed = true;
+    res.font_ms = median(demo);
+    res.font_bare_ms = median(bare_times);
+    res.font_p10 = percentile(demo, 0.1);
+    res.font_p90 = percentile(demo, 0.9);
+    res.font_bare_p10 = percentile(bare_times, 0.1);
+    res.font_bare_p90 = percentile(bare_times, 0.9);
+    toolbar_command(CMD_REVIEWS);
+    xvt_test_process_events();
+    return res;
+}
+
 // ---- Output ---------------------------------------------------------------
 
 std::string fixed(double v, int decimals, const char* unit) {
@@ -447,7 +796,7 @@ std::string fixed(double v, int decimals, const char* unit) {
 
 void row(const std::string& name, const std::string& demo, const std::string& bare, const std::string& ratio,
          const std::string& goal, const std::string& met) {
-    std::printf("%-30s %-11s %-11s %-7s %-8s %s\n", name.c_str(), demo.c_str(), bare.c_str(), ratio.c_str(),
+    std::printf("%-30s %-11s %-11s %-9s %-9s %s\n", name.c_str(), demo.c_str(), bare.c_str(), ratio.c_str(),
                 goal.c_str(), met.c_str());
 }
 
@@ -475,13 +824,19 @@ bool parse_int(const char* text, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Start-up children: report reaching main() first, then run.
+    // Start-up and memory children: report reaching main() first, then run.
     if (argc >= 5 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[3], "--report-fd") == 0) {
         int fd = std::atoi(argv[4]);
         report_stage(fd, "main");
-        int code = std::strcmp(argv[2], "demo") == 0   ? demo_startup_child(argc, argv, fd)
-                   : std::strcmp(argv[2], "bare") == 0 ? bare_startup_child(argc, argv, fd)
-                                                       : 2;
+        std::string kind = argv[2];
+        int code = 2;
+        if (kind == "demo") code = demo_startup_child(argc, argv, fd);
+        if (kind == "bare") code = bare_startup_child(argc, argv, fd);
+        if (kind == "demo-docs") code = demo_documents_child(argc, argv, fd);
+        int width = 0, height = 0;
+        std::vector<BareDocument> docs;
+        if (kind == "bare-docs" && argc >= 6 && parse_layout(argv[5], width, height, docs))
+            code = bare_documents_child(argc, argv, fd, width, height, docs);
         // What the toolkit leaves for the end of a run is no part of start-up.
         std::fflush(nullptr);
         _exit(code);
@@ -493,14 +848,19 @@ int main(int argc, char** argv) {
         bool has_value = i + 1 < argc;
         if (a == "--demo" && has_value) {
             opt.demo_path = argv[++i];
-        } else if ((a == "--iterations" || a == "--rounds" || a == "--runs") && has_value) {
-            int& target = a == "--iterations" ? opt.iterations : a == "--rounds" ? opt.rounds : opt.runs;
+        } else if ((a == "--iterations" || a == "--rounds" || a == "--runs" || a == "--doc-iterations") && has_value) {
+            int& target = a == "--iterations"       ? opt.iterations
+                          : a == "--rounds"         ? opt.rounds
+                          : a == "--doc-iterations" ? opt.doc_iterations
+                                                    : opt.runs;
             if (!parse_int(argv[++i], target)) {
                 std::fprintf(stderr, "tarvex_bench: %s wants a positive number\n", a.c_str());
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N]\n");
+            std::fprintf(stderr,
+                         "usage: tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N] "
+                         "[--doc-iterations N]\n");
             return 2;
         }
     }
@@ -508,8 +868,10 @@ int main(int argc, char** argv) {
     // The children first, while this process is still small and has no
     // application of its own.
     StartupResult startup = bench_startup(opt);
+    MemoryResult memory = bench_memory();
     IdleResult idle = bench_idle(opt);
     AdvanceResult advance = bench_advance(argc, argv, opt);
+    DocumentsResult documents = advance.measured ? bench_documents(opt) : DocumentsResult{};
 
     row("benchmark", "demo", "bare Qt", "ratio", "goal", "met");
     ratio_row("slide advance (per slide)", advance.measured, advance.demo_ms, advance.bare_ms, 2);
@@ -518,6 +880,19 @@ int main(int argc, char** argv) {
         row("idle CPU over 3 s", fixed(idle.cpu_ms, 0, "ms"), "-", "-", "~0", idle.cpu_ms <= 10 ? "yes" : "no");
     else
         row("idle CPU over 3 s", "-", "-", "-", "~0", "not measured");
+    ratio_row("open review to first paint", documents.opened, documents.open_ms, documents.open_bare_ms, 2);
+    ratio_row("font change (re-wrap, repaint)", documents.changed, documents.font_ms, documents.font_bare_ms, 2);
+    if (memory.measured) {
+        // Judged as printed, like the ratios.
+        double more = std::round(static_cast<double>(memory.demo.rss - memory.bare.rss) / 1024 * 10) / 10;
+        char more_text[32];
+        std::snprintf(more_text, sizeof more_text, "%+.1f MB", more);
+        row("memory, four documents open", fixed(static_cast<double>(memory.demo.rss) / 1024, 1, "MB"),
+            fixed(static_cast<double>(memory.bare.rss) / 1024, 1, "MB"), more_text, "<= +15 MB",
+            more <= 15 ? "yes" : "no");
+    } else {
+        row("memory, four documents open", "-", "-", "-", "<= +15 MB", "not measured");
+    }
 
     std::printf("\n");
     if (advance.measured)
@@ -529,6 +904,22 @@ int main(int argc, char** argv) {
     if (startup.runs > 0)
         std::printf("start-up: %d runs per side, medians; main() reached after %.0f ms (demo), %.0f ms (bare)\n",
                     startup.runs, startup.demo_before_main_ms, startup.bare_before_main_ms);
+    if (documents.opened)
+        std::printf(
+            "open review: %d rounds x %d openings per side, client area %dx%d; p10-p90 demo %.2f-%.2f ms, "
+            "bare %.2f-%.2f ms\n",
+            opt.rounds, opt.doc_iterations, documents.width, documents.height, documents.open_p10, documents.open_p90,
+            documents.open_bare_p10, documents.open_bare_p90);
+    if (documents.changed)
+        std::printf("font change: %d rounds x %d changes per side; p10-p90 demo %.2f-%.2f ms, bare %.2f-%.2f ms\n",
+                    opt.rounds, opt.doc_iterations, documents.font_p10, documents.font_p90, documents.font_bare_p10,
+                    documents.font_bare_p90);
+    if (memory.measured)
+        std::printf(
+            "memory: VmRSS, median of %d runs per side; anonymous %.1f MB (demo), %.1f MB (bare); "
+            "file-backed %.1f MB (demo), %.1f MB (bare)\n",
+            memory.runs, static_cast<double>(memory.demo.anon) / 1024, static_cast<double>(memory.bare.anon) / 1024,
+            static_cast<double>(memory.demo.file) / 1024, static_cast<double>(memory.bare.file) / 1024);
     if (idle.measured) {
         std::printf("idle: %d thread(s), settled 1 s, measured over 3 s in clock ticks of %ld ms", idle.threads,
                     1000 / sysconf(_SC_CLK_TCK));
