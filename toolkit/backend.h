@@ -114,8 +114,9 @@ void set_control_title(WinRec* rec, const QString& title);
 // Bookkeeping shared by the toolkit's sources.
 void invalidate(WinRec* rec, const QRect& area);
 void paint_now(WinRec* rec, const QRect& area);
-QFont qt_font(const FONT& font);
-const QFontMetrics& font_metrics(const FONT& font);
+// Fonts sized for a device of `dpi` dots an inch; 96 on screen.
+QFont qt_font(const FONT& font, int dpi = 96);
+const QFontMetrics& font_metrics(const FONT& font, int dpi = 96);
 QColor qt_color(COLOR c);
 QString latin1(const char* text, int len = -1);
 void register_fonts();
@@ -142,3 +143,9 @@ void front_doc_frame(WinRec* rec);
 int32_t doc_frame_metric(int32_t attr);
 bool press_doc_close_box(WINDOW win);
 void reset_resources();
+
+// The running print job's page, text and font, for the print window.
+bool print_window_size(const WinRec* rec, QSize* size);
+void print_draw_text(const WinRec* rec, int x, int y, const QString& text);
+void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent);
+void reset_printing();

@@ -18,7 +18,7 @@ namespace {
 
 // Points to pixels at the classic 96 dots per inch, rounded, so that text
 // measures the same on every screen and headless.
-int pixel_size(int16_t points) { return (std::abs(points) * 96 + 36) / 72; }
+int pixel_size(int16_t points, int dpi = 96) { return (std::abs(points) * dpi + 36) / 72; }
 
 QString family_name(int16_t family) {
     switch (family) {
@@ -69,13 +69,13 @@ WinRec* drawable(WINDOW win) {
 
 QRect qrect(const RCT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
-const QFontMetrics& metrics_of(const FONT& font) {
+const QFontMetrics& metrics_of(const FONT& font, int dpi = 96) {
     // Measuring is frequent (every caption line, every toolbar item); fonts
     // are few, so their metrics are kept.
-    static std::map<std::tuple<int16_t, int16_t, int16_t>, QFontMetrics> cache;
-    auto key = std::make_tuple(font.family, font.style, font.size);
+    static std::map<std::tuple<int16_t, int16_t, int16_t, int>, QFontMetrics> cache;
+    auto key = std::make_tuple(font.family, font.style, font.size, dpi);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, QFontMetrics(qt_font(font))).first;
+    if (it == cache.end()) it = cache.emplace(key, QFontMetrics(qt_font(font, dpi))).first;
     return it->second;
 }
 
@@ -102,10 +102,10 @@ QString latin1(const char* text, int len) {
     return QString::fromLatin1(text, len);
 }
 
-QFont qt_font(const FONT& font) {
+QFont qt_font(const FONT& font, int dpi) {
     ensure_face(font);
     QFont f(family_name(font.family));
-    f.setPixelSize(std::max(1, pixel_size(font.size)));
+    f.setPixelSize(std::max(1, pixel_size(font.size, dpi)));
     f.setBold(font.style & FS_BOLD);
     f.setItalic(font.style & FS_ITALIC);
     return f;
@@ -224,6 +224,10 @@ void WIN_DRAW_RECT(WINDOW win, const RCT* rct) {
 }
 
 void WIN_DRAW_TEXT(WINDOW win, int16_t x, int16_t y, const char* text, int16_t len) {
+    if (WinRec* page = find_window_quiet(win); page && page->kind == W_PRINT) {
+        if (text) print_draw_text(page, x, y, latin1(text, len < 0 ? -1 : static_cast<int>(strnlen(text, len))));
+        return;
+    }
     WinRec* rec = drawable(win);
     if (!rec || !text) return;
     QString s = latin1(text, len < 0 ? -1 : static_cast<int>(strnlen(text, len)));
@@ -256,6 +260,10 @@ void WIN_SET_FONT_REQUEST(WINDOW win, int16_t family, int16_t style, int16_t siz
 void WIN_GET_FONT_METRICS(WINDOW win, int16_t* leading, int16_t* ascent, int16_t* descent) {
     WinRec* rec = find_window(win);
     if (!rec) return;
+    if (rec->kind == W_PRINT) {
+        print_font_metrics(rec, leading, ascent, descent);
+        return;
+    }
     const QFontMetrics& fm = metrics_of(rec->font);
     if (leading) *leading = static_cast<int16_t>(fm.leading());
     if (ascent) *ascent = static_cast<int16_t>(fm.ascent());
@@ -269,10 +277,10 @@ int16_t WIN_GET_TEXT_WIDTH(WINDOW win, const char* text, int16_t len) {
         return 0;
     }
     QString s = latin1(text, len < 0 ? -1 : static_cast<int>(strnlen(text, len)));
-    return static_cast<int16_t>(metrics_of(rec->font).horizontalAdvance(s));
+    return static_cast<int16_t>(metrics_of(rec->font, rec->kind == W_PRINT ? 300 : 96).horizontalAdvance(s));
 }
 
-const QFontMetrics& font_metrics(const FONT& font) { return metrics_of(font); }
+const QFontMetrics& font_metrics(const FONT& font, int dpi) { return metrics_of(font, dpi); }
 
 // ---- Pictures -------------------------------------------------------------
 

@@ -1,25 +1,12 @@
-// Messages, the error number, modal dialogs and the print record.
+// Messages, the error number and modal dialogs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "backend.h"
-
-// The printer is made when first needed: making it asks the print system
-// for its printers, which start-up need not wait for.
-struct PRINT_RCD {
-    std::unique_ptr<QPrinter> made;
-    QPrinter& printer() {
-        if (!made) made = std::make_unique<QPrinter>();
-        return *made;
-    }
-};
 
 namespace {
 
@@ -119,29 +106,3 @@ void XVT_DBG(const char* fmt, ...) {
 void SET_XVTERRNO(int16_t err) { backend().errnum = err; }
 
 int16_t GET_XVTERRNO() { return backend().errnum; }
-
-// ---- Print record ---------------------------------------------------------
-
-PRINT_RCD* GET_PRINT_RCD(int32_t* size) {
-    if (!qApp) {
-        SET_XVTERRNO(XVT_ERR_INVALID_OP);
-        return nullptr;
-    }
-    auto* rcd = new PRINT_RCD;
-    if (size) *size = static_cast<int32_t>(sizeof(PRINT_RCD));
-    return rcd;
-}
-
-void FREE_PRINT_RCD(PRINT_RCD* rcd) { delete rcd; }
-
-bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
-    if (!rcd || !qApp) {
-        SET_XVTERRNO(XVT_ERR_BAD_ARG);
-        return false;
-    }
-    QWidget* owner = nullptr;
-    if (WinRec* task = find_window_quiet(backend().task)) owner = task->outer;
-    QPrintDialog dialog(&rcd->printer(), owner);
-    dialog.setWindowTitle(QStringLiteral("Print setup"));
-    return run_modal(&dialog, "print-setup", [](XVT_TEST_DIALOG&) {}) == QDialog::Accepted;
-}

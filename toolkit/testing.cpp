@@ -84,6 +84,7 @@ void xvt_test_process_events() {
 }
 
 void xvt_test_reset() {
+    reset_printing();
     Backend& b = backend();
     if (b.task) CLOSE_WINDOW(b.task);
     std::vector<WINDOW> left = b.order;

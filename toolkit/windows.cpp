@@ -644,8 +644,12 @@ RCT* GET_CLIENT_RECT(WINDOW win, RCT* rct) {
         size = QGuiApplication::primaryScreen()->geometry().size();
     } else {
         WinRec* rec = find_window(win);
-        if (!rec || !rec->client) return nullptr;
-        size = rec->client->size();
+        if (rec && rec->kind == W_PRINT) {
+            if (!print_window_size(rec, &size)) return nullptr;
+        } else {
+            if (!rec || !rec->client) return nullptr;
+            size = rec->client->size();
+        }
     }
     *rct = RCT{0, 0, static_cast<int16_t>(size.height()), static_cast<int16_t>(size.width())};
     return rct;

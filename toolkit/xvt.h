@@ -41,6 +41,7 @@ enum : int16_t {
     W_TASK = 5,
     W_SCREEN = 6,
     W_NO_BORDER = 7,
+    W_PRINT = 8,  // a print job's page
     WC_PUSHBUTTON = 10,
     WC_HSCROLL = 13,
     WC_VSCROLL = 14,
@@ -415,6 +416,29 @@ PRINT_RCD* GET_PRINT_RCD(int32_t* size);
 void FREE_PRINT_RCD(PRINT_RCD* rcd);
 // The platform's printer dialog on the record; true when the user accepted.
 bool PAGE_SETUP_DLG(PRINT_RCD* rcd);
+
+// A print job: the program's print function runs inside START_PRINT_THREAD
+// while a progress dialog with Cancel shows and the other windows stay
+// live. It opens a print window, draws page by page into the bands handed
+// out, and closes the print window. One job runs at a time.
+using PRINT_FN = bool (*)(int32_t data);
+// Runs fn(data) and returns its result. `data` is the window being printed,
+// when there is one: a job saved as a PDF for want of a printer is named
+// after it.
+bool START_PRINT_THREAD(PRINT_FN fn, int32_t data);
+// A job on the record's printer, given `title` as its name; its print
+// window measures 300 units an inch from the printable area's corner.
+// 0 when the job cannot start (the toolkit has said why).
+WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title);
+// False when the job was cancelled or has failed: close it then.
+bool START_PAGE(PRINT_RCD* rcd);
+// The next band of the page, in print-window units; null when the page is
+// done. A page is one band.
+const RCT* NEXT_BAND();
+bool FINISH_PAGE(PRINT_RCD* rcd);
+// Ends the job: it goes to the printer (or its file) when every page was
+// made, and is abandoned, leaving nothing, after a cancel or a failure.
+void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD* rcd);
 
 // ---- Messages and error number --------------------------------------------
 

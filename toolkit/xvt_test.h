@@ -138,3 +138,28 @@ void xvt_test_hide_bitmap(int16_t id);
 // The lines a text-edit shows after wrapping.
 std::vector<std::string> xvt_test_tx_lines(TXEDIT tx);
 RCT xvt_test_tx_border(TXEDIT tx);
+
+// Printing. Jobs that find no printer write their PDF into `folder`
+// instead of the documents folder.
+void xvt_test_print_to_folder(const std::string& folder);
+// Print windows as high as `page_height` units, with fonts whose line is
+// `line_height` units; 0 for what the printer and font really give.
+void xvt_test_print_geometry(int16_t page_height, int16_t line_height);
+// Called at the start of every printed page, before the job looks for a
+// cancel; page counts from 1.
+void xvt_test_on_print_page(std::function<void(int page)> hook);
+// Presses Cancel in the progress dialog of the running job.
+bool xvt_test_cancel_print();
+// "<title>|<text>" of the progress dialog while it shows, else empty.
+std::string xvt_test_print_progress();
+struct XVT_TEST_PRINT {
+    std::string title;  // the job's name
+    bool completed = false;
+    bool to_printer = false;
+    std::string printer;             // the printer's name, when it went to one
+    std::string path;                // the PDF made for want of a printer
+    int pages = 0;                   // pages started
+    double left_pt = 0, top_pt = 0;  // the printable area's corner on the page
+};
+// The last job that was closed.
+XVT_TEST_PRINT xvt_test_last_print();
