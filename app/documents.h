@@ -63,4 +63,18 @@ void layout_document(WINDOW win);
 void tile_documents();
 void cascade_documents();
 
-void print_document(WINDOW win);
+// Printing: one job at a time, its print window 0 when none runs.
+extern WINDOW print_window;
+struct PrintGeometry {
+    int32_t line_height;  // leading + ascent + descent of the print font
+    int32_t descent;
+    int32_t page_height;
+};
+struct PrintPlace {
+    int32_t page;  // from 0
+    int32_t baseline;
+};
+// 1 when the document went to the printer (or its file).
+int16_t print_document(WINDOW win);
+// Draws the lines of `page` into the band.
+void print_band(const RCT* band, int16_t first, int32_t page, int16_t extra, const PrintGeometry& g);

@@ -1,6 +1,91 @@
-// Printing a document.
+// Printing a document: its lines read again from the string table, in bold
+// fixed-pitch type, page by page on the printer chosen with Print setup.
+#include <cstdio>
+
 #include "documents.h"
 
-// Paper output comes with the toolkit's print jobs; until then the button
-// does nothing.
-void print_document(WINDOW) {}
+WINDOW print_window;
+
+namespace {
+
+constexpr int16_t LEFT_MARGIN = 50;
+constexpr int16_t FIRST_BASELINE = 75;  // below the top of every page
+
+const char* const JOB_TITLES[DOCUMENT_COUNT] = {
+    "Printing informations on Tarvex ",
+    "Printing Questions on Tarvex ",
+    "Printing Order form on Tarvex",
+    "Printing review on Tarvex",
+};
+
+// The next line's page and baseline. Every line prints whole: one whose
+// descent would pass the foot of the page starts the next one.
+PrintPlace next_line(PrintPlace at, const PrintGeometry& g) {
+    at.baseline += g.line_height;
+    if (at.baseline + g.descent > g.page_height) at = PrintPlace{at.page + 1, FIRST_BASELINE};
+    return at;
+}
+
+bool print_job(int32_t data) {
+    auto window = static_cast<WINDOW>(data);
+    if (print_window != 0) {
+        XVT_NOTE("The printing function is already used by an other window");
+        return false;
+    }
+    int16_t i = find_document(window);
+    if (i < 0 || i >= DOCUMENT_COUNT) return false;
+    char title[64];
+    std::snprintf(title, sizeof title, "%s", JOB_TITLES[i]);
+    print_window = NEW_PRINT_WINDOW(print_record, title);
+    if (!print_window) return false;
+
+    RCT page{};
+    GET_CLIENT_RECT(print_window, &page);
+    int32_t height = page.bottom - page.top;
+    int16_t first = doc_table[i].first_line_id, extra = doc_table[i].extra_lines;
+    WIN_SET_FONT_REQUEST(print_window, FF_FIXED, FS_BOLD, 10);
+    int16_t leading = 0, ascent = 0, descent = 0;
+    WIN_GET_FONT_METRICS(print_window, &leading, &ascent, &descent);
+    PrintGeometry g{leading + ascent + descent, descent, height};
+    PrintPlace last{0, FIRST_BASELINE};
+    for (int16_t j = 0; j < extra; ++j) last = next_line(last, g);
+    int32_t pages = last.page + 1;
+
+    for (int32_t p = 0; p < pages; ++p) {
+        if (!START_PAGE(print_record)) {
+            CLOSE_PRINT_WINDOW(print_window, print_record);
+            print_window = 0;
+            return false;
+        }
+        while (const RCT* band = NEXT_BAND()) print_band(band, first, p, extra, g);
+        FINISH_PAGE(print_record);
+    }
+    CLOSE_PRINT_WINDOW(print_window, print_record);
+    print_window = 0;
+    return true;
+}
+
+}  // namespace
+
+void print_band(const RCT*, int16_t first, int32_t page, int16_t extra, const PrintGeometry& g) {
+    // The band is the whole page: every line of the page goes into it.
+    PrintPlace at{0, FIRST_BASELINE};
+    for (int32_t j = 0; j <= extra && at.page <= page; ++j, at = next_line(at, g)) {
+        if (at.page < page) continue;
+        char line[256];
+        if (!GET_RES_STR(first + j, line, sizeof line)) line[0] = '\0';
+        WIN_DRAW_TEXT(print_window, LEFT_MARGIN, static_cast<int16_t>(at.baseline), line, -1);
+    }
+}
+
+int16_t print_document(WINDOW win) {
+    if (win == 0) {
+        XVT_NOTE("Print function called with invalide window");
+        return 0;
+    }
+    if (!print_record) {
+        XVT_NOTE("Print function called with a NULL PRINT_RCD structure");
+        return 0;
+    }
+    return START_PRINT_THREAD(print_job, win) ? 1 : 0;
+}

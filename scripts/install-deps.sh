@@ -11,6 +11,8 @@ packages=(
     clang libclang-rt-14-dev          # fuzzing with libFuzzer
     xvfb xauth x11-utils xdotool      # the end-to-end smoke test
     imagemagick                       # screenshots
+    poppler-utils                     # reading printed PDFs back in tests
+    cups cups-client printer-driver-cups-pdf  # a real print queue for the printing test
 )
 
 missing=()

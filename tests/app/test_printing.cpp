@@ -1,0 +1,322 @@
+// Printing documents, read back from the PDF files made when no printer is
+// set up.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "documents_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double UNIT_PT = 72.0 / 300.0;  // one print unit in points
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
+
+// One printed line as pdftotext finds it: its words joined by one blank,
+// its left edge and its baseline in points from the page's top-left corner.
+struct PrintedLine {
+    std::string text;
+    double left, baseline;
+};
+using PrintedPage = std::vector<PrintedLine>;
+
+std::vector<PrintedPage> read_pdf(const std::string& path) {
+    std::string html = run("pdftotext -bbox " + shell_quoted(path) + " - 2>/dev/null");
+    std::vector<PrintedPage> pages;
+    std::regex word_re(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    std::istringstream in(html);
+    std::string row;
+    while (std::getline(in, row)) {
+        std::smatch m;
+        if (row.find("<page ") != std::string::npos) {
+            pages.emplace_back();
+        } else if (std::regex_search(row, m, word_re) && !pages.empty()) {
+            double left = std::stod(m[1]), top = std::stod(m[2]), bottom = std::stod(m[3]);
+            // Liberation Mono stands 0.833 em above its baseline and 0.300 below.
+            double baseline = top + (bottom - top) * 0.833 / 1.133;
+            std::string text = m[4];
+            for (auto [entity, ch] : {std::pair{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}})
+                text = std::regex_replace(text, std::regex(entity), ch);
+            text = std::regex_replace(text, std::regex("&amp;"), "&");
+            PrintedPage& page = pages.back();
+            // Words on one baseline make one line, however far apart.
+            auto line = std::find_if(page.begin(), page.end(),
+                                     [&](const PrintedLine& l) { return std::abs(l.baseline - baseline) < 0.5; });
+            if (line == page.end()) {
+                page.push_back({text, left, baseline});
+            } else {
+                line->text += " " + text;
+                line->left = std::min(line->left, left);
+            }
+        }
+    }
+    for (PrintedPage& p : pages)
+        std::stable_sort(p.begin(), p.end(),
+                         [](const PrintedLine& a, const PrintedLine& b) { return a.baseline < b.baseline; });
+    return pages;
+}
+
+// The words of a string, one blank between them: how pdftotext gives it.
+std::string words(const std::string& s) {
+    std::istringstream in(s);
+    std::string w, out;
+    while (in >> w) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+class PrintingTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        char tmpl[] = "/tmp/tarvex-print-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        folder = tmpl;
+        xvt_test_print_to_folder(folder + "/Documents");
+    }
+    void TearDown() override {
+        DocumentTest::TearDown();
+        fs::remove_all(folder);
+    }
+
+    // Opens the document and presses its Print button.
+    void print(int16_t button, int16_t index) {
+        if (doc(index) == 0) press(button);
+        click(item(index, DOC_CMD_PRINT));
+    }
+
+    std::vector<std::string> files() {
+        std::vector<std::string> out;
+        if (!fs::exists(folder + "/Documents")) return out;
+        for (const auto& e : fs::directory_iterator(folder + "/Documents")) out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::vector<std::string> notes() {
+        std::vector<std::string> out;
+        for (const auto& m : xvt_test_messages())
+            if (m.kind == MSG_NOTE || m.kind == MSG_ERROR) out.push_back(m.text);
+        return out;
+    }
+
+    std::string folder;
+};
+
+TEST_F(PrintingTest, AOnePageDocumentStartsAtItsMargins) {
+    print(CMD_INFO, DOC_INFO);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    ASSERT_TRUE(job.completed);
+    EXPECT_EQ(job.title, "Printing informations on Tarvex ");
+    EXPECT_EQ(files(), std::vector<std::string>{"Information about Tarvex.pdf"});
+    EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + job.path});
+    EXPECT_EQ(print_window, 0);
+    EXPECT_EQ(fs::status(job.path).permissions() & fs::perms::others_read, fs::perms::others_read)
+        << "an ordinary file, not a private temporary one";
+
+    auto pages = read_pdf(job.path);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_FALSE(pages[0].empty());
+    const PrintedLine& first = pages[0][0];
+    EXPECT_EQ(first.text, words(res_str(700)));
+    // The heading is centred with blanks: its first word stands 50 units
+    // plus the blanks in. The paragraph's lines start at 50 units.
+    const PrintedLine& para = pages[0][1];
+    EXPECT_EQ(para.text, words(res_str(704)));
+    EXPECT_NEAR(para.left, job.left_pt + 50 * UNIT_PT, 1.0);
+    EXPECT_NEAR(first.baseline, job.top_pt + 75 * UNIT_PT, 1.0);
+    EXPECT_GT(para.baseline, first.baseline);
+}
+
+TEST_F(PrintingTest, TheOrderFormTakesTwoPagesWithItsLastLineOnTop) {
+    xvt_test_print_geometry(2500, 40);
+    print(CMD_ORDER_FORM, DOC_ORDER_FORM);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    ASSERT_TRUE(job.completed);
+    EXPECT_EQ(job.pages, 2);
+    auto pages = read_pdf(job.path);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[1].size(), 1u) << "only the last line goes over";
+    EXPECT_EQ(pages[1][0].text, words(res_str(961)));
+    EXPECT_NEAR(pages[1][0].baseline, job.top_pt + 75 * UNIT_PT, 1.0);
+    // Lines stand 40 units apart on the first page.
+    ASSERT_GE(pages[0].size(), 2u);
+    EXPECT_EQ(pages[0][0].text, words(res_str(900)));
+    EXPECT_EQ(pages[0].back().text, words(res_str(958)));
+    double last = job.top_pt + (75 + 58 * 40) * UNIT_PT;
+    EXPECT_NEAR(pages[0].back().baseline, last, 1.0) << "string 958 is line 58 of the form";
+}
+
+TEST_F(PrintingTest, TheReviewPrintsEveryLineWholeOnceInOrder) {
+    // A page holding some 20 lines, with the real type: lines fall across
+    // every page foot.
+    xvt_test_print_geometry(1000, 0);
+    print(CMD_REVIEWS, DOC_REVIEW);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    ASSERT_TRUE(job.completed);
+    EXPECT_EQ(job.title, "Printing review on Tarvex");
+    auto pages = read_pdf(job.path);
+    ASSERT_GE(pages.size(), 4u);
+    EXPECT_EQ(job.pages, static_cast<int>(pages.size()));
+    std::vector<std::string> printed, expected;
+    ASSERT_GE(pages[0].size(), 2u);
+    double lh = pages[0][1].baseline - pages[0][0].baseline;  // the two-line headline
+    for (const PrintedPage& p : pages) {
+        ASSERT_FALSE(p.empty());
+        // Every page starts at the same place, unless its first line is empty.
+        double first = p[0].baseline - (job.top_pt + 75 * UNIT_PT);
+        EXPECT_TRUE(std::abs(first) < 1.0 || std::abs(first - lh) < 1.0) << first;
+        EXPECT_LE(p.back().baseline + 3.0, job.top_pt + 1000 * UNIT_PT) << "no line crosses the foot";
+        for (const PrintedLine& l : p) printed.push_back(l.text);
+    }
+    for (int16_t id = 1100; id <= 1169; ++id)
+        if (!words(res_str(id)).empty()) expected.push_back(words(res_str(id)));
+    EXPECT_EQ(printed, expected);
+}
+
+TEST_F(PrintingTest, PaperAlwaysGetsBoldFixedPitchType) {
+    press(CMD_REVIEWS);
+    xvt_test_choose_list_entry(item(DOC_REVIEW, DOC_CMD_FAMILY), 1);  // Times
+    xvt_test_choose_list_entry(item(DOC_REVIEW, DOC_CMD_SIZE), 7);    // 24
+    print(CMD_REVIEWS, DOC_REVIEW);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    ASSERT_TRUE(job.completed);
+    std::string fonts = run("pdffonts " + shell_quoted(job.path));
+    EXPECT_NE(fonts.find("LiberationMono-Bold"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("Serif"), std::string::npos) << fonts;
+    auto pages = read_pdf(job.path);
+    ASSERT_GE(pages.size(), 1u);
+    ASSERT_GE(pages[0].size(), 2u);
+    EXPECT_NEAR(pages[0][1].baseline - pages[0][0].baseline, 10 * 1.133, 1.5) << "10-point lines";
+}
+
+TEST_F(PrintingTest, EachDocumentHasItsJobTitleAndFileName) {
+    struct Case {
+        int16_t button, index;
+        const char* title;
+        const char* file;
+    };
+    const Case cases[] = {
+        {CMD_INFO, DOC_INFO, "Printing informations on Tarvex ", "Information about Tarvex.pdf"},
+        {CMD_QUESTIONS, DOC_QUESTIONS, "Printing Questions on Tarvex ", "Questions about Tarvex.pdf"},
+        {CMD_ORDER_FORM, DOC_ORDER_FORM, "Printing Order form on Tarvex", "Order Form on Tarvex.pdf"},
+        {CMD_REVIEWS, DOC_REVIEW, "Printing review on Tarvex", "Review on Tarvex.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        print(c.button, c.index);
+        XVT_TEST_PRINT job = xvt_test_last_print();
+        EXPECT_TRUE(job.completed);
+        EXPECT_EQ(job.title, c.title);
+        EXPECT_EQ(fs::path(job.path).filename(), c.file);
+    }
+    print(CMD_REVIEWS, DOC_REVIEW);
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_EQ(files(), (std::vector<std::string>{"Information about Tarvex.pdf", "Order Form on Tarvex.pdf",
+                                                 "Questions about Tarvex.pdf", "Review on Tarvex (2).pdf",
+                                                 "Review on Tarvex (3).pdf", "Review on Tarvex.pdf"}))
+        << "a file that is there is never overwritten";
+}
+
+TEST_F(PrintingTest, AProgressDialogShowsThePageAndCancelLeavesNothing) {
+    xvt_test_print_geometry(1000, 0);
+    std::vector<std::string> progress;
+    xvt_test_on_print_page([&](int page) {
+        progress.push_back(xvt_test_print_progress());
+        if (page == 2) {
+            EXPECT_TRUE(xvt_test_cancel_print());
+        }
+    });
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_EQ(progress, (std::vector<std::string>{"Printing review on Tarvex|Printing page 1",
+                                                  "Printing review on Tarvex|Printing page 2"}));
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    EXPECT_FALSE(job.completed);
+    EXPECT_EQ(job.pages, 2);
+    EXPECT_TRUE(files().empty()) << "no PDF, whole or half-made";
+    EXPECT_EQ(print_window, 0);
+    EXPECT_EQ(xvt_test_print_progress(), "") << "the dialog is gone";
+    EXPECT_TRUE(notes().empty());
+
+    xvt_test_on_print_page(nullptr);
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_TRUE(xvt_test_last_print().completed) << "the next Print works";
+    EXPECT_EQ(files(), std::vector<std::string>{"Review on Tarvex.pdf"});
+}
+
+TEST_F(PrintingTest, ASecondJobWaitsItsTurn) {
+    press(CMD_INFO);
+    bool asked = false;
+    xvt_test_on_print_page([&](int page) {
+        if (page != 1 || asked) return;
+        asked = true;
+        click(item(DOC_INFO, DOC_CMD_PRINT));  // the other windows stay live
+    });
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(notes().front(), "The printing function is already used by an other window");
+    EXPECT_TRUE(xvt_test_last_print().completed) << "the first job goes on";
+    EXPECT_EQ(files(), std::vector<std::string>{"Review on Tarvex.pdf"});
+}
+
+TEST_F(PrintingTest, NothingPrintsWithoutARecordOrAWindow) {
+    FREE_PRINT_RCD(print_record);
+    print_record = nullptr;
+    print(CMD_INFO, DOC_INFO);
+    EXPECT_EQ(print_document(0), 0);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"Print function called with a NULL PRINT_RCD structure",
+                                                 "Print function called with invalide window"}));
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(PrintingTest, AFolderThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    std::string blocker = folder + "/not-a-folder";
+    std::ofstream(blocker) << "x";
+    xvt_test_print_to_folder(blocker + "/Documents");
+    print(CMD_REVIEWS, DOC_REVIEW);
+    ASSERT_EQ(notes().size(), 1u);
+    EXPECT_NE(notes()[0].find(blocker + "/Documents/Review on Tarvex.pdf"), std::string::npos) << notes()[0];
+    EXPECT_EQ(print_window, 0);
+    EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "not-a-folder") << "nothing else was made";
+
+    xvt_test_print_to_folder(folder + "/Documents");
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_TRUE(xvt_test_last_print().completed);
+}
+
+TEST_F(PrintingTest, AClosedPrintWindowIsABadHandle) {
+    print(CMD_INFO, DOC_INFO);
+    WINDOW stale = 0;
+    xvt_test_on_print_page([&](int) { stale = print_window; });
+    print(CMD_INFO, DOC_INFO);
+    ASSERT_NE(stale, 0);
+    SET_XVTERRNO(0);
+    RCT r{};
+    EXPECT_EQ(GET_CLIENT_RECT(stale, &r), nullptr);
+    EXPECT_EQ(GET_XVTERRNO(), XVT_ERR_BAD_ARG);
+    WIN_DRAW_TEXT(stale, 50, 75, "late", -1);
+    EXPECT_FALSE(START_PAGE(print_record));
+    EXPECT_EQ(NEXT_BAND(), nullptr);
+    CLOSE_PRINT_WINDOW(stale, print_record);
+    EXPECT_EQ(GET_XVTERRNO(), XVT_ERR_BAD_ARG);
+}
+
+}  // namespace
