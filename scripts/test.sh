@@ -16,6 +16,8 @@ run_suite() {
 
 echo "== tests"
 run_suite "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== printing through a real print queue (CUPS)"
+"$top/scripts/test-cups.sh" "$top/build/tests/tarvex_tests"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp

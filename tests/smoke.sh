@@ -56,5 +56,38 @@ run_and_end() {
     echo "smoke: '$how' ended the program with exit code 0"
 }
 
+# Opens the information sheet, presses its Print button and finds the PDF
+# that a machine without a printer makes in the documents folder.
+print_a_document() {
+    local home
+    home=$(mktemp -d)
+    HOME=$home XDG_CONFIG_HOME=$home/.config "$demo" &
+    local pid=$!
+    wait_for_window || { kill -9 "$pid"; rm -rf "$home"; return 1; }
+    local pdf="$home/Documents/Information about Tarvex.pdf" attempt
+    for attempt in 1 2 3; do
+        # The toolbar's Info button, then the document's Print button.
+        [ "$attempt" -eq 1 ] && { xdotool mousemove 160 40 click 1; sleep 1; }
+        xdotool mousemove 71 102 click 1
+        for _ in $(seq 1 50); do [ -f "$pdf" ] && break 2; sleep 0.1; done
+    done
+    local ok=0
+    if [ ! -f "$pdf" ]; then
+        echo "smoke: printing made no $pdf" >&2
+        ok=1
+    elif ! pdftotext "$pdf" - | grep -q "TARVEX"; then
+        echo "smoke: $pdf does not hold the information sheet" >&2
+        ok=1
+    fi
+    kill -TERM "$pid"
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null && { echo "smoke: the program did not end after printing" >&2; ok=1; }
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$home"
+    [ "$ok" -eq 0 ] && echo "smoke: the Print button made $pdf"
+    return "$ok"
+}
+
 run_and_end menu
 run_and_end signal
+print_a_document

@@ -320,3 +320,38 @@ TEST_F(PrintingTest, AClosedPrintWindowIsABadHandle) {
 }
 
 }  // namespace
+
+// ---- Through a real print queue ------------------------------------------------
+// Runs when the test script has set up a CUPS queue that writes PDFs.
+
+std::vector<std::string> queue_jobs(const std::string& queue) {
+    std::istringstream in(run("lpstat -W all -o " + shell_quoted(queue) + " 2>/dev/null"));
+    std::vector<std::string> out;
+    std::string row;
+    while (std::getline(in, row))
+        if (!row.empty()) out.push_back(row.substr(0, row.find(' ')));
+    return out;
+}
+
+TEST_F(PrintingTest, APrinterGetsTheJobAndACancelledJobNeverReachesIt) {
+    const char* queue = std::getenv("TARVEX_CUPS_QUEUE");
+    if (!queue) GTEST_SKIP() << "no print queue set up (scripts/test-cups.sh sets one up)";
+    std::vector<std::string> before = queue_jobs(queue);
+
+    xvt_test_on_print_page([](int) { xvt_test_cancel_print(); });
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_FALSE(xvt_test_last_print().completed);
+    EXPECT_EQ(queue_jobs(queue), before) << "a cancelled job is never sent";
+
+    xvt_test_on_print_page(nullptr);
+    print(CMD_REVIEWS, DOC_REVIEW);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    EXPECT_TRUE(job.completed);
+    EXPECT_TRUE(job.to_printer);
+    EXPECT_EQ(job.printer, queue);
+    EXPECT_TRUE(job.path.empty());
+    EXPECT_TRUE(files().empty()) << "no PDF of our own when there is a printer";
+    EXPECT_TRUE(notes().empty());
+    std::vector<std::string> after = queue_jobs(queue);
+    EXPECT_EQ(after.size(), before.size() + 1) << "one job went to the queue";
+}
