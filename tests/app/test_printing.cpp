@@ -302,6 +302,18 @@ TEST_F(PrintingTest, AFolderThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
     EXPECT_TRUE(xvt_test_last_print().completed);
 }
 
+TEST_F(PrintingTest, QuittingWhilePrintingAbandonsTheJob) {
+    xvt_test_print_geometry(1000, 0);
+    xvt_test_on_print_page([](int page) {
+        if (page == 2) xvt_test_session_quit();
+    });
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+    EXPECT_FALSE(xvt_test_last_print().completed);
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(print_window, 0);
+}
+
 TEST_F(PrintingTest, AClosedPrintWindowIsABadHandle) {
     print(CMD_INFO, DOC_INFO);
     WINDOW stale = 0;
