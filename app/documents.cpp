@@ -93,12 +93,10 @@ void create(WINDOW win) {
     size_seen = 0;
     RCT c{};
     GET_CLIENT_RECT(win, &c);
-    RCT bar{static_cast<int16_t>(c.top + 40), static_cast<int16_t>(c.right - 30), static_cast<int16_t>(c.bottom - 2),
-            static_cast<int16_t>(c.right - 10)};
+    RCT bar = document_vbar_rect(c, false);
     CREATE_CONTROL(WC_VSCROLL, &bar, "", win, 0, 0, DOC_VSCROLL_ID);
 
-    RCT text{static_cast<int16_t>(c.top + 40), static_cast<int16_t>(c.left + 10), static_cast<int16_t>(c.bottom - 2),
-             static_cast<int16_t>(c.right - 30)};
+    RCT text = document_text_rect(c, false);
     FONT font = SELECT_FONT(DEFAULT_FONT.family, DEFAULT_FONT.style, DEFAULT_FONT.size);
     TXEDIT tx = TX_CREATE(win, &text, TEXT_ATTRS, &font, 0, 0);
     SET_APP_DATA(win, tx);

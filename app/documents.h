@@ -57,6 +57,10 @@ void change_document_font(WINDOW win, int16_t list);
 void scroll_document(TXEDIT tx, const CONTROL_INFO* info);
 void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset);
 
+// Where the text and the vertical scroll bar sit in a document window's
+// client rectangle, with or without the horizontal bar under the text.
+RCT document_text_rect(const RCT& client, bool has_bar);
+RCT document_vbar_rect(const RCT& client, bool has_bar);
 // The open document windows, in the order the toolkit lists them.
 std::vector<WINDOW> document_windows();
 void layout_document(WINDOW win);

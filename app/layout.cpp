@@ -22,10 +22,6 @@ struct Thresholds {
 
 int16_t s16(int v) { return static_cast<int16_t>(v); }
 
-RCT text_rect(const RCT& c, bool has_bar) {
-    return RCT{s16(c.top + TEXT_TOP), s16(c.left + SIDE), s16(c.bottom - (has_bar ? 30 : 2)), s16(c.right - RIGHT_GAP)};
-}
-
 RCT hbar_rect(const RCT& c, bool low) {
     return low ? RCT{s16(c.bottom - 22), s16(c.left + SIDE), s16(c.bottom - 2), s16(c.right - RIGHT_GAP)}
                : RCT{s16(c.bottom - 30), s16(c.left + SIDE), s16(c.bottom - 10), s16(c.right - RIGHT_GAP)};
@@ -33,9 +29,9 @@ RCT hbar_rect(const RCT& c, bool low) {
 
 // The text and the vertical bar beside it, down to the same bottom.
 void place_text(WINDOW win, TXEDIT tx, const RCT& c, bool has_bar) {
-    RCT text = text_rect(c, has_bar);
+    RCT text = document_text_rect(c, has_bar);
     TX_SET_BORDER(tx, &text);
-    RCT bar{text.top, s16(c.right - RIGHT_GAP), text.bottom, s16(c.right - SIDE)};
+    RCT bar = document_vbar_rect(c, has_bar);
     if (WINDOW v = GET_CTL_WINDOW(win, DOC_VSCROLL_ID)) MOVE_WINDOW(v, &bar);
 }
 
@@ -83,6 +79,15 @@ void invalidate_client(WINDOW win) {
 TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)); }
 
 }  // namespace
+
+RCT document_text_rect(const RCT& c, bool has_bar) {
+    return RCT{s16(c.top + TEXT_TOP), s16(c.left + SIDE), s16(c.bottom - (has_bar ? 30 : 2)), s16(c.right - RIGHT_GAP)};
+}
+
+RCT document_vbar_rect(const RCT& c, bool has_bar) {
+    RCT text = document_text_rect(c, has_bar);
+    return RCT{text.top, s16(c.right - RIGHT_GAP), text.bottom, s16(c.right - SIDE)};
+}
 
 std::vector<WINDOW> document_windows() {
     std::vector<WINDOW> out;
