@@ -30,7 +30,8 @@
 // for its printers, which start-up need not wait for.
 struct PRINT_RCD {
     std::unique_ptr<QPrinter> made;
-    bool freed = false;  // freed while its job ran; goes when the job does
+    bool freed = false;      // freed while its job ran; goes when the job does
+    bool file_ours = false;  // the PDF file named is one of ours, not the user's
     QPrinter& printer() {
         if (!made) made = std::make_unique<QPrinter>(QPrinter::HighResolution);
         return *made;
@@ -56,6 +57,8 @@ struct PrintJob {
     bool to_file = false;
     QString temp_path, folder, name;
     QPointer<QProgressDialog> progress;
+    FONT painter_font{};  // the font the painter has, to set it only on a change
+    bool painter_font_set = false;
 };
 
 std::unique_ptr<PrintJob> job;
@@ -100,7 +103,26 @@ QString documents_folder() {
 
 // A printer is there when the record names one; Qt leaves a record without
 // one in PDF mode with no file.
-bool wants_fallback(QPrinter& p) { return p.outputFormat() == QPrinter::PdfFormat && p.outputFileName().isEmpty(); }
+bool wants_fallback(PRINT_RCD* rcd) {
+    QPrinter& p = rcd->printer();
+    return p.outputFormat() == QPrinter::PdfFormat && (p.outputFileName().isEmpty() || rcd->file_ours);
+}
+
+// Made once and shown for every job: a fresh dialog each time costs more
+// than the printing of a short document.
+QProgressDialog* progress_dialog() {
+    static QPointer<QProgressDialog> dialog;
+    if (dialog) return dialog;
+    dialog = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 0);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [] {
+        if (job) job->cancelled = true;
+    });
+    return dialog;
+}
 
 bool reserve_temp_file(PrintJob& j) {
     if (!QDir().mkpath(j.folder)) return false;
@@ -130,10 +152,7 @@ QString publish(const PrintJob& j) {
 }
 
 void finish_progress(PrintJob& j) {
-    if (j.progress) {
-        j.progress->hide();
-        j.progress->deleteLater();
-    }
+    if (j.progress) j.progress->hide();
 }
 
 void release_record(PRINT_RCD* rcd) {
@@ -173,6 +192,11 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
     }
     QWidget* owner = nullptr;
     if (WinRec* task = find_window_quiet(backend().task)) owner = task->outer;
+    if (rcd->file_ours) {
+        // The user is not shown, nor kept printing to, a file of ours.
+        rcd->printer().setOutputFileName(QString());
+        rcd->file_ours = false;
+    }
     QPrintDialog dialog(&rcd->printer(), owner);
     dialog.setWindowTitle(QStringLiteral("Print setup"));
     return run_modal(&dialog, "print-setup", [](XVT_TEST_DIALOG&) {}) == QDialog::Accepted;
@@ -205,7 +229,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
     j->printer = &rcd->printer();
     QString job_title = latin1(title ? title : "");
     j->printer->setDocName(job_title);
-    if (wants_fallback(*j->printer)) {
+    if (wants_fallback(rcd)) {
         j->to_file = true;
         j->folder = documents_folder();
         j->name = pdf_name(title);
@@ -216,6 +240,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
             return 0;
         }
         j->printer->setOutputFileName(j->temp_path);
+        rcd->file_ours = true;
     }
     QRectF inches = j->printer->pageLayout().paintRect(QPageLayout::Inch);
     j->units =
@@ -227,16 +252,9 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
     rec->created = true;
     j->win = rec->handle;
 
-    auto* progress = new QProgressDialog(QStringLiteral("Preparing to print..."), QStringLiteral("Cancel"), 0, 0);
+    QProgressDialog* progress = progress_dialog();
     progress->setWindowTitle(job_title);
-    progress->setWindowModality(Qt::NonModal);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setMinimumDuration(0);
-    PrintJob* raw = j.get();
-    QObject::connect(progress, &QProgressDialog::canceled, progress, [raw] {
-        if (job.get() == raw) raw->cancelled = true;
-    });
+    progress->setLabelText(QStringLiteral("Preparing to print..."));
     progress->show();
     j->progress = progress;
     job = std::move(j);
@@ -307,7 +325,6 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
         if (!j->painter.end()) whole = false;
     }
     if (j->to_file) {
-        j->printer->setOutputFileName(QString());  // the record keeps no file of ours
         QString published;
         if (whole && QFileInfo(j->temp_path).size() > 0) published = publish(*j);
         if (published.isEmpty()) QFile::remove(j->temp_path);
@@ -347,7 +364,13 @@ bool print_window_size(const WinRec* rec, QSize* size) {
 
 void print_draw_text(const WinRec* rec, int x, int y, const QString& text) {
     if (!job || job->win != rec->handle || !job->painter.isActive()) return;
-    job->painter.setFont(qt_font(rec->font, UNITS_PER_INCH));
+    const FONT& f = rec->font;
+    const FONT& had = job->painter_font;
+    if (!job->painter_font_set || f.family != had.family || f.style != had.style || f.size != had.size) {
+        job->painter.setFont(qt_font(f, UNITS_PER_INCH));
+        job->painter_font = f;
+        job->painter_font_set = true;
+    }
     job->painter.setPen(Qt::black);
     job->painter.drawText(QPoint(x, y), text);
 }
