@@ -12,8 +12,10 @@
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -222,6 +224,62 @@ int BareDocuments::painted() const {
     for (const OpenDocument& d : impl_->open)
         if (d.window && d.painted->seen) ++n;
     return n;
+}
+
+struct BarePrinter::Impl {
+    QPageLayout layout;
+    int resolution = 1200;
+    QFont font;
+};
+
+// A printer made once, outside any timing, only for the page layout (A4,
+// its margins) and resolution a high-resolution printer gets by default.
+BarePrinter::BarePrinter() : impl_(std::make_unique<Impl>()) {
+    QPrinter printer(QPrinter::HighResolution);
+    impl_->layout = printer.pageLayout();
+    impl_->resolution = printer.resolution();
+    impl_->font = QFont(QStringLiteral("Liberation Mono"));
+    impl_->font.setPixelSize(42);  // 10 pt at 300 units an inch
+    impl_->font.setBold(true);
+}
+
+BarePrinter::~BarePrinter() = default;
+
+int BarePrinter::print(const std::string& path, const std::string& title, const std::vector<std::string>& lines) {
+    constexpr int UNITS_PER_INCH = 300, LEFT = 50, FIRST_BASELINE = 75;
+    const Impl& s = *impl_;
+    int pages = 0;
+    {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setTitle(QString::fromLatin1(title.c_str()));
+        writer.setResolution(s.resolution);
+        writer.setPageLayout(s.layout);
+        QPainter p;
+        if (!p.begin(&writer)) return 0;
+        pages = 1;
+        double scale = s.resolution / static_cast<double>(UNITS_PER_INCH);
+        p.scale(scale, scale);
+        p.setFont(s.font);
+        p.setPen(Qt::black);
+        QFontMetrics fm(s.font);
+        int line_height = fm.leading() + fm.ascent() + fm.descent();
+        int page_height = static_cast<int>(s.layout.paintRect(QPageLayout::Inch).height() * UNITS_PER_INCH);
+        int baseline = FIRST_BASELINE;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                baseline += line_height;
+                if (baseline + fm.descent() > page_height) {
+                    if (!writer.newPage()) return 0;
+                    ++pages;
+                    baseline = FIRST_BASELINE;
+                }
+            }
+            p.drawText(QPoint(LEFT, baseline), QString::fromLatin1(lines[i].c_str()));
+        }
+        if (!p.end()) return 0;
+    }
+    drain();
+    return pages;
 }
 
 long paint_events() {

@@ -64,6 +64,28 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Prints lines to PDF files in the running application as a bare program
+// would: a QPdfWriter of A4 at 1200 dots an inch with the page layout Qt
+// gives a high-resolution printer, scaled to 300 units an inch, each line
+// in Liberation Mono bold 42 units at x 50, baselines from 75 one line
+// apart, a new page whenever a line's descent would pass the foot of one.
+// The face must already be registered in the application.
+class BarePrinter {
+public:
+    BarePrinter();
+    ~BarePrinter();
+    BarePrinter(const BarePrinter&) = delete;
+    BarePrinter& operator=(const BarePrinter&) = delete;
+
+    // Writes and closes `path`, then drains the event queue; how many
+    // pages it wrote, 0 when the file could not be written.
+    int print(const std::string& path, const std::string& title, const std::vector<std::string>& lines);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // Paint events the running application has delivered to any widget since
 // the first call.
 long paint_events();

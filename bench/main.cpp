@@ -4,7 +4,7 @@
 // because a goal was missed.
 //
 //   tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N]
-//                [--doc-iterations N]
+//                [--doc-iterations N] [--only LINE,...]
 //   tarvex_bench --child demo|bare --report-fd FD   (start-up runs, internal)
 //   tarvex_bench --child demo-docs --report-fd FD   (memory runs, internal)
 //   tarvex_bench --child bare-docs --report-fd FD LAYOUT
@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,9 +46,17 @@ struct Options {
     std::string demo_path = TARVEX_DEMO_PATH;
     int iterations = 200;  // slides per round and side
     int rounds = 5;
-    int runs = 15;            // start-up runs per side
-    int doc_iterations = 20;  // review openings and font changes per round and side
+    int runs = 15;                  // start-up runs per side
+    int doc_iterations = 20;        // review openings, font changes and prints per round and side
+    std::vector<std::string> only;  // the lines to run; all when empty
+
+    bool wants(const char* line) const {
+        return only.empty() || std::find(only.begin(), only.end(), line) != only.end();
+    }
 };
+
+// The names --only knows, in the table's order.
+const char* const LINES[] = {"slide", "start-up", "idle", "review", "memory", "print"};
 
 std::vector<std::string> failures;
 
@@ -547,17 +556,24 @@ struct AdvanceResult {
     int width = 0, height = 0;
 };
 
-AdvanceResult bench_advance(int argc, char** argv, const Options& opt) {
-    AdvanceResult res;
+// The demonstration in this process, for the slide advance, the review
+// and printing; false when it did not open its task window.
+bool start_demo(int argc, char** argv) {
     xvt_test_init(&argc, argv);
     xvt_app_main(0, nullptr);
     xvt_test_process_events();
     WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
     RCT c{};
-    if (!task || !GET_CLIENT_RECT(task, &c)) {
-        fail("the demonstration did not open its task window");
-        return res;
-    }
+    if (task && GET_CLIENT_RECT(task, &c)) return true;
+    fail("the demonstration did not open its task window");
+    return false;
+}
+
+AdvanceResult bench_advance(const Options& opt) {
+    AdvanceResult res;
+    WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    RCT c{};
+    if (!task || !GET_CLIENT_RECT(task, &c)) return res;
     res.width = c.right;
     res.height = c.bottom;
 
@@ -660,7 +676,8 @@ bool alternate(const Options& opt, const std::function<double(bool is_demo)>& st
     return true;
 }
 
-// Runs in the application bench_advance made, after it.
+// Runs in the application start_demo made, after the slide advance when
+// that runs.
 DocumentsResult bench_documents(const Options& opt) {
     DocumentsResult res;
     WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
@@ -786,6 +803,126 @@ DocumentsResult bench_documents(const Options& opt) {
     return res;
 }
 
+// ---- Printing the press review -----------------------------------------------
+
+struct PrintResult {
+    bool measured = false;
+    double demo_ms = 0, bare_ms = 0;
+    double demo_p10 = 0, demo_p90 = 0, bare_p10 = 0, bare_p90 = 0;
+    int pages = 0;
+    long long demo_bytes = 0, bare_bytes = 0;  // of the file checked first
+};
+
+long long file_size(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Runs in the application start_demo made. The PDFs go to a folder of
+// their own, are checked and deleted after each job, untimed.
+PrintResult bench_print(const Options& opt) {
+    PrintResult res;
+    char folder[] = "/tmp/tarvex-bench-print-XXXXXX";
+    if (!mkdtemp(folder)) {
+        fail("cannot make a folder for the printed files");
+        return res;
+    }
+    std::string dir = folder;
+    xvt_test_print_to_folder(dir);
+    toolbar_command(CMD_REVIEWS);
+    xvt_test_process_events();
+    WINDOW review = doc_table[DOC_REVIEW].window;
+
+    // The Print button's job, through the note that it was saved; -1 when
+    // it did not leave a whole file, and `why` says how.
+    long long bytes = 0;
+    std::string why;
+    auto demo_step = [&]() -> double {
+        auto t0 = std::chrono::steady_clock::now();
+        int16_t started = print_document(review);
+        xvt_test_process_events();
+        double ms = elapsed_ms(t0);
+        XVT_TEST_PRINT job = xvt_test_last_print();
+        bytes = job.path.empty() ? -1 : file_size(job.path);
+        if (!job.path.empty()) std::remove(job.path.c_str());
+        bool whole = started && job.completed && bytes > 0;
+        if (!whole) {
+            why = std::string("the demonstration's job ") + (started ? "reported success" : "reported failure") + ", " +
+                  (job.completed ? "completed" : "did not complete") + " with " + std::to_string(job.pages) +
+                  " page(s), file " + (job.path.empty() ? "none" : "\"" + job.path + "\"") + " of " +
+                  std::to_string(bytes) + " bytes";
+            for (const XVT_TEST_MESSAGE& m : xvt_test_messages()) why += "; said \"" + m.text + "\"";
+        }
+        xvt_test_clear_messages();
+        return whole ? ms : -1;
+    };
+
+    XVT_TEST_PRINT first{};
+    if (!document_shown(DOC_REVIEW))
+        fail("the Reviews button did not open the press review for printing");
+    else if (demo_step() < 0)
+        fail("printing the press review left no PDF: " + why);
+    else
+        first = xvt_test_last_print();
+
+    if (first.completed) {
+        res.demo_bytes = bytes;
+        // What the job draws, read the way it reads it.
+        const DocumentKind& kind = DOCUMENTS[DOC_REVIEW];
+        std::vector<std::string> lines;
+        for (int16_t id = kind.first_id; id < kind.first_id + kind.count; ++id) {
+            char line[256];
+            if (!GET_RES_STR(id, line, sizeof line)) line[0] = '\0';
+            lines.emplace_back(line);
+        }
+        // Made after the first job: by then the toolkit has registered the
+        // face both sides print in.
+        BarePrinter bare;
+        std::string bare_path = dir + "/bare.pdf";
+        int bare_pages = 0;
+        auto bare_step = [&]() -> double {
+            auto t0 = std::chrono::steady_clock::now();
+            bare_pages = bare.print(bare_path, first.title, lines);
+            double ms = elapsed_ms(t0);
+            bytes = file_size(bare_path);
+            std::remove(bare_path.c_str());
+            bool whole = bare_pages > 0 && bytes > 0;
+            if (!whole)
+                why = "the bare program wrote " + std::to_string(bare_pages) + " page(s), " + std::to_string(bytes) +
+                      " bytes to " + bare_path;
+            return whole ? ms : -1;
+        };
+        if (bare_step() < 0) {
+            fail("printing without the toolkit left no PDF: " + why);
+        } else if (bare_pages != first.pages) {
+            fail("the bare program printed " + std::to_string(bare_pages) + " page(s), the demonstration " +
+                 std::to_string(first.pages));
+        } else {
+            res.bare_bytes = bytes;
+            std::vector<double> demo, bare_times;
+            res.measured = alternate(
+                opt, [&](bool is_demo) { return is_demo ? demo_step() : bare_step(); }, demo, bare_times);
+            if (!res.measured) fail("a print of the review left no whole PDF: " + why);
+            res.pages = first.pages;
+            res.demo_ms = median(demo);
+            res.bare_ms = median(bare_times);
+            res.demo_p10 = percentile(demo, 0.1);
+            res.demo_p90 = percentile(demo, 0.9);
+            res.bare_p10 = percentile(bare_times, 0.1);
+            res.bare_p90 = percentile(bare_times, 0.9);
+        }
+    }
+
+    if (doc_table[DOC_REVIEW].window > 0) {
+        toolbar_command(CMD_REVIEWS);
+        xvt_test_process_events();
+    }
+    xvt_test_print_to_folder("");
+    // A job's hidden file is never to be left behind, whole or not.
+    if (rmdir(dir.c_str()) != 0) fail("printing left files behind in " + dir);
+    return res;
+}
+
 // ---- Output ---------------------------------------------------------------
 
 std::string fixed(double v, int decimals, const char* unit) {
@@ -857,32 +994,49 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "tarvex_bench: %s wants a positive number\n", a.c_str());
                 return 2;
             }
+        } else if (a == "--only" && has_value) {
+            std::istringstream names(argv[++i]);
+            for (std::string name; std::getline(names, name, ',');) {
+                if (std::find_if(std::begin(LINES), std::end(LINES), [&](const char* l) { return name == l; }) ==
+                    std::end(LINES)) {
+                    std::fprintf(stderr, "tarvex_bench: --only knows slide, start-up, idle, review, memory, print\n");
+                    return 2;
+                }
+                opt.only.push_back(name);
+            }
         } else {
             std::fprintf(stderr,
                          "usage: tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N] "
-                         "[--doc-iterations N]\n");
+                         "[--doc-iterations N] [--only LINE,...]\n");
             return 2;
         }
     }
 
     // The children first, while this process is still small and has no
     // application of its own.
-    StartupResult startup = bench_startup(opt);
-    MemoryResult memory = bench_memory();
-    IdleResult idle = bench_idle(opt);
-    AdvanceResult advance = bench_advance(argc, argv, opt);
-    DocumentsResult documents = advance.measured ? bench_documents(opt) : DocumentsResult{};
+    StartupResult startup = opt.wants("start-up") ? bench_startup(opt) : StartupResult{};
+    MemoryResult memory = opt.wants("memory") ? bench_memory() : MemoryResult{};
+    IdleResult idle = opt.wants("idle") ? bench_idle(opt) : IdleResult{};
+    bool in_process = opt.wants("slide") || opt.wants("review") || opt.wants("print");
+    bool started = in_process && start_demo(argc, argv);
+    AdvanceResult advance = started && opt.wants("slide") ? bench_advance(opt) : AdvanceResult{};
+    DocumentsResult documents = started && opt.wants("review") ? bench_documents(opt) : DocumentsResult{};
+    PrintResult print = started && opt.wants("print") ? bench_print(opt) : PrintResult{};
 
     row("benchmark", "demo", "bare Qt", "ratio", "goal", "met");
-    ratio_row("slide advance (per slide)", advance.measured, advance.demo_ms, advance.bare_ms, 2);
-    ratio_row("start-up to first slide", startup.runs > 0, startup.demo_ms, startup.bare_ms, 0);
-    if (idle.measured)
+    if (opt.wants("slide"))
+        ratio_row("slide advance (per slide)", advance.measured, advance.demo_ms, advance.bare_ms, 2);
+    if (opt.wants("start-up"))
+        ratio_row("start-up to first slide", startup.runs > 0, startup.demo_ms, startup.bare_ms, 0);
+    if (opt.wants("idle") && idle.measured)
         row("idle CPU over 3 s", fixed(idle.cpu_ms, 0, "ms"), "-", "-", "~0", idle.cpu_ms <= 10 ? "yes" : "no");
-    else
+    else if (opt.wants("idle"))
         row("idle CPU over 3 s", "-", "-", "-", "~0", "not measured");
-    ratio_row("open review to first paint", documents.opened, documents.open_ms, documents.open_bare_ms, 2);
-    ratio_row("font change (re-wrap, repaint)", documents.changed, documents.font_ms, documents.font_bare_ms, 2);
-    if (memory.measured) {
+    if (opt.wants("review")) {
+        ratio_row("open review to first paint", documents.opened, documents.open_ms, documents.open_bare_ms, 2);
+        ratio_row("font change (re-wrap, repaint)", documents.changed, documents.font_ms, documents.font_bare_ms, 2);
+    }
+    if (opt.wants("memory") && memory.measured) {
         // Judged as printed, like the ratios.
         double more = std::round(static_cast<double>(memory.demo.rss - memory.bare.rss) / 1024 * 10) / 10;
         char more_text[32];
@@ -890,9 +1044,10 @@ int main(int argc, char** argv) {
         row("memory, four documents open", fixed(static_cast<double>(memory.demo.rss) / 1024, 1, "MB"),
             fixed(static_cast<double>(memory.bare.rss) / 1024, 1, "MB"), more_text, "<= +15 MB",
             more <= 15 ? "yes" : "no");
-    } else {
+    } else if (opt.wants("memory")) {
         row("memory, four documents open", "-", "-", "-", "<= +15 MB", "not measured");
     }
+    if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.demo_ms, print.bare_ms, 1);
 
     std::printf("\n");
     if (advance.measured)
@@ -920,6 +1075,13 @@ int main(int argc, char** argv) {
             "file-backed %.1f MB (demo), %.1f MB (bare)\n",
             memory.runs, static_cast<double>(memory.demo.anon) / 1024, static_cast<double>(memory.bare.anon) / 1024,
             static_cast<double>(memory.demo.file) / 1024, static_cast<double>(memory.bare.file) / 1024);
+    if (print.measured)
+        std::printf(
+            "print review: %d rounds x %d jobs per side, %d page(s), first files %.0f kB (demo), %.0f kB (bare); "
+            "p10-p90 demo %.1f-%.1f ms, bare %.1f-%.1f ms\n",
+            opt.rounds, opt.doc_iterations, print.pages, static_cast<double>(print.demo_bytes) / 1024,
+            static_cast<double>(print.bare_bytes) / 1024, print.demo_p10, print.demo_p90, print.bare_p10,
+            print.bare_p90);
     if (idle.measured) {
         std::printf("idle: %d thread(s), settled 1 s, measured over 3 s in clock ticks of %ld ms", idle.threads,
                     1000 / sysconf(_SC_CLK_TCK));
