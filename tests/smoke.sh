@@ -1,22 +1,63 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual X server, waits for its window, then
-# ends it twice: once through File > Exit, once as a session would (SIGTERM).
-# Each run must end with exit code 0.
+# Starts the real program on a virtual X server, first bare, then under a
+# window manager (openbox). Each time it waits for the window, checks that it
+# fills the screen (under the window manager: in its maximized state, its
+# frame over the work area), ends it through File > Exit and as a session
+# would (SIGTERM), each with exit code 0, and presses a document's Print
+# button to find the PDF it makes.
 set -euo pipefail
 demo=${1:?usage: smoke.sh path/to/tarvex_demo}
+width=1024
+height=768
 
 if [ -z "${SMOKE_INSIDE_XVFB:-}" ]; then
-    exec env SMOKE_INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    exec env SMOKE_INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
+mode=bare
+
+fail() {
+    echo "smoke ($mode): $*" >&2
+    return 1
+}
+
+window_id() { xdotool search --name '^Tarvex Demonstration $' 2>/dev/null | head -1; }
 
 wait_for_window() {
     for _ in $(seq 1 100); do
-        if xwininfo -root -tree 2>/dev/null | grep -q '"Tarvex Demonstration "'; then return 0; fi
+        if [ -n "$(window_id)" ] && xwininfo -id "$(window_id)" 2>/dev/null | grep -q "IsViewable"; then
+            sleep 0.3  # let it settle where it is put
+            return 0
+        fi
         sleep 0.1
     done
-    echo "smoke: the window never appeared" >&2
-    return 1
+    fail "the window never appeared"
+}
+
+# Clicks at a point of the window's client area (menu bar included).
+click_at() { xdotool mousemove --window "$(window_id)" "$1" "$2" click 1; }
+
+check_fills_screen() {
+    local wid geometry x y w h
+    wid=$(window_id)
+    geometry=$(xwininfo -id "$wid")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+    w=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+    h=$(sed -n 's/.*Height: *//p' <<<"$geometry")
+    if [ "$mode" = openbox ]; then
+        xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "not maximized" || return 1
+        xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "not maximized" || return 1
+        local extents top
+        extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //')
+        top=$(cut -d, -f3 <<<"$extents" | tr -d ' ')
+        [ "$x" -eq 0 ] && [ "$w" -eq "$width" ] && [ $((y - top)) -eq 0 ] && [ $((y + h)) -eq "$height" ] ||
+            fail "the frame does not cover the work area: client ${w}x${h}+${x}+${y}, frame top $top" || return 1
+    else
+        [ "$x" -eq 0 ] && [ "$y" -eq 0 ] && [ "$w" -eq "$width" ] && [ "$h" -eq "$height" ] ||
+            fail "the window does not fill the screen: ${w}x${h}+${x}+${y}" || return 1
+    fi
+    echo "smoke ($mode): the window fills the screen"
 }
 
 run_and_end() {
@@ -24,13 +65,14 @@ run_and_end() {
     "$demo" &
     local pid=$!
     wait_for_window || { kill -9 "$pid"; return 1; }
+    if [ "$how" = menu ]; then check_fills_screen || { kill -9 "$pid"; return 1; }; fi
     local code=0 attempt
     # A slow machine (a sanitizer build) may not have its menu open when the
     # keys come: try again rather than fail.
     for attempt in 1 2 3 4 5; do
         case $how in
             menu)
-                xdotool mousemove 15 10 click 1
+                click_at 15 10
                 sleep 1
                 xdotool key Down Down Down Return
                 ;;
@@ -44,16 +86,13 @@ run_and_end() {
         done
     done
     if kill -0 "$pid" 2>/dev/null; then
-        echo "smoke: '$how' did not end the program" >&2
         kill -9 "$pid"
+        fail "'$how' did not end the program"
         return 1
     fi
     wait "$pid" || code=$?
-    if [ "$code" -ne 0 ]; then
-        echo "smoke: '$how' ended with exit code $code" >&2
-        return 1
-    fi
-    echo "smoke: '$how' ended the program with exit code 0"
+    [ "$code" -eq 0 ] || fail "'$how' ended with exit code $code" || return 1
+    echo "smoke ($mode): '$how' ended the program with exit code 0"
 }
 
 # Opens the information sheet, presses its Print button and finds the PDF
@@ -67,27 +106,38 @@ print_a_document() {
     local pdf="$home/Documents/Information about Tarvex.pdf" attempt
     for attempt in 1 2 3; do
         # The toolbar's Info button, then the document's Print button.
-        [ "$attempt" -eq 1 ] && { xdotool mousemove 160 40 click 1; sleep 1; }
-        xdotool mousemove 71 102 click 1
+        [ "$attempt" -eq 1 ] && { click_at 160 40; sleep 1; }
+        click_at 71 102
         for _ in $(seq 1 50); do [ -f "$pdf" ] && break 2; sleep 0.1; done
     done
     local ok=0
     if [ ! -f "$pdf" ]; then
-        echo "smoke: printing made no $pdf" >&2
-        ok=1
+        fail "printing made no $pdf" || ok=1
     elif ! pdftotext "$pdf" - | grep -q "TARVEX"; then
-        echo "smoke: $pdf does not hold the information sheet" >&2
-        ok=1
+        fail "$pdf does not hold the information sheet" || ok=1
     fi
     kill -TERM "$pid"
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null && { echo "smoke: the program did not end after printing" >&2; ok=1; }
-    wait "$pid" 2>/dev/null || true
+    kill -9 "$pid" 2>/dev/null && { fail "the program did not end after printing" || ok=1; }
+    local code=0
+    wait "$pid" 2>/dev/null || code=$?
+    [ "$code" -eq 0 ] || { fail "ending after printing gave exit code $code" || ok=1; }
     rm -rf "$home"
-    [ "$ok" -eq 0 ] && echo "smoke: the Print button made $pdf"
+    [ "$ok" -eq 0 ] && echo "smoke ($mode): the Print button made the PDF"
     return "$ok"
 }
 
-run_and_end menu
-run_and_end signal
-print_a_document
+run_all() {
+    run_and_end menu
+    run_and_end signal
+    print_a_document
+}
+
+run_all
+
+mode=openbox
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+run_all

@@ -348,10 +348,12 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     std::erase(backend().order, win);
     PRINT_RCD* rcd = j->rcd;
     done.reset();
+    // Before the note: while it shows, the program may end and free the
+    // record itself.
+    release_record(rcd);
     if (record.completed && !record.path.empty())
         XVT_NOTE("No printer is set up, so the document was saved as %s",
                  qPrintable(QDir::toNativeSeparators(QString::fromStdString(record.path))));
-    release_record(rcd);
 }
 
 // ---- The print window's drawing, for drawing.cpp ----------------------------

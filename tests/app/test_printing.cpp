@@ -314,6 +314,17 @@ TEST_F(PrintingTest, QuittingWhilePrintingAbandonsTheJob) {
     EXPECT_EQ(print_window, 0);
 }
 
+TEST_F(PrintingTest, QuittingWhileTheSavedNoteShowsEndsCleanly) {
+    xvt_test_on_dialog([](XVT_TEST_DIALOG& d) {
+        if (d.kind == "message") xvt_test_session_quit();
+        d.close(true);
+    });
+    print(CMD_INFO, DOC_INFO);
+    EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+    EXPECT_TRUE(xvt_test_last_print().completed) << "the file was made before the note";
+    EXPECT_EQ(files(), std::vector<std::string>{"Information about Tarvex.pdf"});
+}
+
 TEST_F(PrintingTest, AClosedPrintWindowIsABadHandle) {
     print(CMD_INFO, DOC_INFO);
     WINDOW stale = 0;
