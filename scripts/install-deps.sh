@@ -10,6 +10,8 @@ packages=(
     libgtest-dev                      # tests
     clang libclang-rt-14-dev          # fuzzing with libFuzzer
     xvfb xauth x11-utils xdotool      # the end-to-end smoke test
+    openbox                           # ... under a window manager
+    qt6-wayland weston                # ... and under a Wayland compositor
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests
     cups cups-client printer-driver-cups-pdf  # a real print queue for the printing test

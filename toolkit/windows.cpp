@@ -234,9 +234,19 @@ public:
         client_ = client;
         place_parts();
     }
+    void keep_maximized() { keep_maximized_ = true; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place_parts(); }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        // A window that is not sizeable goes back to maximized when the
+        // window manager restores it; minimizing is the user's to do.
+        if (e->type() != QEvent::WindowStateChange || !keep_maximized_) return;
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            QMetaObject::invokeMethod(this, [this] { setWindowState(windowState() | Qt::WindowMaximized); },
+                                      Qt::QueuedConnection);
+    }
     void closeEvent(QCloseEvent* e) override {
         // The program decides whether the close box ends it.
         e->ignore();
@@ -259,6 +269,7 @@ private:
     WINDOW win_;
     QMenuBar* bar_ = nullptr;
     QWidget* client_ = nullptr;
+    bool keep_maximized_ = false;
 };
 
 // Signals that ask the program to quit arrive through a pipe, so that the
@@ -505,7 +516,11 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
     if (!(rec = find_window_quiet(win))) return;
-    if (!(flags & WSF_SIZE)) frame->setFixedSize(frame->size());
+    // A window manager draws a frame around it and keeps it maximized; with
+    // none, nothing would stop it being resized.
+    bool managed = frame->frameGeometry() != frame->geometry();
+    if (!(flags & WSF_SIZE) && !managed) frame->setFixedSize(frame->size());
+    if (!(flags & WSF_SIZE) && managed && (flags & WSF_MAXIMIZED)) frame->keep_maximized();
     resize_backing(rec, client->size());
     rec->backing.fill(QColor(0x80, 0x80, 0x80));
 
