@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts the real program under a headless Wayland compositor (weston),
+# checks that it asks to be maximized and runs, and that it ends with exit
+# code 0 when the session asks it to quit (SIGTERM).
+set -euo pipefail
+demo=${1:?usage: smoke-wayland.sh path/to/tarvex_demo}
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+log=$runtime/demo.log
+weston_pid=""
+demo_pid=""
+cleanup() {
+    [ -n "$demo_pid" ] && kill -9 "$demo_pid" 2>/dev/null || true
+    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+fail() {
+    echo "smoke (wayland): $*" >&2
+    exit 1
+}
+
+export XDG_RUNTIME_DIR=$runtime
+weston --backend=headless-backend.so --socket=tarvex-smoke --idle-time=0 >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 1 100); do [ -S "$runtime/tarvex-smoke" ] && break; sleep 0.1; done
+[ -S "$runtime/tarvex-smoke" ] || fail "weston did not start: $(tail -3 "$runtime/weston.log")"
+
+# The protocol log shows what the program asks of the compositor.
+env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-smoke WAYLAND_DEBUG=client "$demo" >"$log" 2>&1 &
+demo_pid=$!
+for _ in $(seq 1 100); do
+    grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" "$log" && break
+    kill -0 "$demo_pid" 2>/dev/null || fail "the program ended early: $(grep -v '^\[' "$log" | tail -3)"
+    sleep 0.1
+done
+grep -q "xdg_toplevel@[0-9]*\.set_maximized()" "$log" || fail "the window did not ask to be maximized"
+grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" "$log" || fail "the compositor never gave the window a size"
+sleep 0.5
+kill -0 "$demo_pid" 2>/dev/null || fail "the program did not keep running"
+
+kill -TERM "$demo_pid"
+code=0
+for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$demo_pid" 2>/dev/null && fail "SIGTERM did not end the program"
+wait "$demo_pid" || code=$?
+demo_pid=""
+[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code"
+echo "smoke (wayland): maximized, running, and ended with exit code 0"
