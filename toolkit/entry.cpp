@@ -1,10 +1,112 @@
-// The platform entry point: sets the toolkit up, runs the program's main
-// entry and shuts the toolkit down again. The process ends with code 0.
+// The platform entry point: answers --help and --version, refuses arguments
+// it does not know, sets the toolkit up, runs the program's main entry and
+// shuts the toolkit down again. A run that shows the program ends with code
+// 0; a refused command line with 2.
 #include <QApplication>
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "backend.h"
 
+namespace {
+
+// The options Qt takes out of argv itself, and whether the next argument is
+// their value. Knowing them here lets a wrong command line be refused, and
+// --help answered, before Qt wants a display.
+struct QtOption {
+    std::string_view name;
+    bool takes_value;
+};
+constexpr QtOption kQtOptions[] = {
+    {"-platform", true},     {"-platformpluginpath", true}, {"-platformtheme", true},
+    {"-plugin", true},       {"-display", true},            {"-qwindowgeometry", true},
+    {"-geometry", true},     {"-qwindowtitle", true},       {"-title", true},
+    {"-qwindowicon", true},  {"-icon", true},               {"-style", true},
+    {"-stylesheet", true},   {"-session", true},            {"-name", true},
+    {"-visual", true},       {"-qmljsdebugger", true},      {"-reverse", false},
+    {"-nograb", false},      {"-dograb", false},            {"-widgetcount", false},
+    {"-testability", false},
+};
+// Qt also takes these with the value after an equals sign.
+constexpr std::string_view kQtJoined[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+
+constexpr const char* kHelp =
+    "Usage: " TARVEX_PROGRAM " [option]...\n"
+    "\n"
+    "Tarvex Demonstration: a self-running show of Tarvex, the file-server\n"
+    "workload simulation and stress-testing product. One window shows its\n"
+    "pictures one after another; the toolbar steps through them and opens the\n"
+    "information sheet, order form, questions and press review. File > Exit,\n"
+    "the window's close box or SIGTERM end it.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help               show this help and exit\n"
+    "      --version            show the version and exit\n"
+    "\n"
+    "Qt options, passed on to Qt (also written with two dashes):\n"
+    "  -platform NAME           window system: xcb, wayland, offscreen, ...\n"
+    "                           (otherwise QT_QPA_PLATFORM, or the session's)\n"
+    "  -platformpluginpath DIR  where to look for window system plugins\n"
+    "  -platformtheme NAME      desktop theme plugin\n"
+    "  -plugin NAME             an extra input plugin; may be repeated\n"
+    "  -display DISPLAY         the X display to use (xcb)\n"
+    "  -qwindowgeometry GEOM    first window's geometry, e.g. 800x600+0+0;\n"
+    "                           -geometry on xcb\n"
+    "  -qwindowtitle TITLE      first window's title; -title on xcb\n"
+    "  -qwindowicon FILE        default window icon; -icon on xcb\n"
+    "  -style NAME              widget style, e.g. Fusion; also -style=NAME\n"
+    "  -stylesheet FILE         Qt style sheet; also -stylesheet=FILE\n"
+    "  -reverse                 lay out right to left\n"
+    "  -session ID              restore a session manager's session\n"
+    "  -name NAME               X resource name (xcb)\n"
+    "  -visual ID               X visual (xcb)\n"
+    "  -nograb, -dograb         never or always grab mouse and keyboard (xcb)\n"
+    "  -widgetcount             print how many widgets were made, at exit\n"
+    "  -testability             load Qt's testability library\n"
+    "  -qmljsdebugger=OPTIONS   Qt's QML debugger\n";
+
+int refuse(const char* what, const char* arg) {
+    std::fprintf(stderr, "%s: %s '%s' (try --help)\n", TARVEX_PROGRAM, what, arg);
+    return 2;
+}
+
+// The exit code when the command line is answered or refused here; nothing
+// when the program should run.
+std::optional<int> answer_command_line(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("%s %s\n", TARVEX_PROGRAM, TARVEX_VERSION);
+            return 0;
+        }
+        if (!arg.starts_with('-')) return refuse("unexpected argument", argv[i]);
+        const std::string_view qt = arg.starts_with("--") ? arg.substr(1) : arg;
+        bool known = false;
+        for (const QtOption& option : kQtOptions) {
+            if (qt != option.name) continue;
+            known = true;
+            if (option.takes_value && ++i == argc) return refuse("missing value for option", argv[i - 1]);
+            break;
+        }
+        for (std::string_view joined : kQtJoined) known = known || qt.starts_with(joined);
+        if (!known) return refuse("unknown option", argv[i]);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const auto code = answer_command_line(argc, argv)) {
+        std::fflush(stdout);
+        return *code;
+    }
     QApplication app(argc, argv);
     prepare_application();
     xvt_app_main(argc, argv);

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the program's command line the way a user at a terminal would, with
+# no display anywhere: --help and --version answer on stdout, anything else
+# that looks like an option is refused with one line on stderr.
+set -euo pipefail
+demo=${1:?usage: cli.sh path/to/tarvex_demo}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# arguments | exit code | pattern stdout must match | the one line stderr
+# must hold (an empty column means that stream stays empty)
+cases=(
+    "--help|0|Tarvex|"
+    "-h|0|-platform|"
+    "--version|0|^tarvex_demo 1.0.0$|"
+    "--frobnicate|2||tarvex_demo: unknown option '--frobnicate' (try --help)"
+    "-x|2||tarvex_demo: unknown option '-x' (try --help)"
+    "-platform=xcb|2||tarvex_demo: unknown option '-platform=xcb' (try --help)"
+    "-style fusion --nonsense|2||tarvex_demo: unknown option '--nonsense' (try --help)"
+    "slides.txt|2||tarvex_demo: unexpected argument 'slides.txt' (try --help)"
+    "-platform|2||tarvex_demo: missing value for option '-platform' (try --help)"
+)
+
+failed=0
+for row in "${cases[@]}"; do
+    IFS='|' read -r args want_code want_out want_err <<<"$row"
+    read -ra argv <<<"$args"
+    code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$demo" "${argv[@]}" >"$work/out" 2>"$work/err" || code=$?
+    problems=()
+    [ "$code" -eq "$want_code" ] || problems+=("exit code $code, wanted $want_code")
+    if [ -n "$want_out" ]; then
+        grep -qE -- "$want_out" "$work/out" || problems+=("stdout lacks /$want_out/")
+    else
+        [ ! -s "$work/out" ] || problems+=("stdout is not empty")
+    fi
+    if [ -n "$want_err" ]; then
+        [ "$(cat "$work/err")" = "$want_err" ] || problems+=("stderr is not the one line '$want_err'")
+    else
+        [ ! -s "$work/err" ] || problems+=("stderr is not empty")
+    fi
+    if [ ${#problems[@]} -gt 0 ]; then
+        failed=1
+        echo "cli: '$args': ${problems[*]}" >&2
+        sed 's/^/  stdout: /' "$work/out" >&2
+        sed 's/^/  stderr: /' "$work/err" >&2
+    fi
+done
+[ "$failed" -eq 0 ] && echo "cli: every command line answered as expected"
+exit "$failed"

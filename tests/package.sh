@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build (or takes one already made), unpacks
+# it into a scratch root as dpkg would, and checks what a user gets: the
+# package's fields, the program, its menu entry and its icons, and that the
+# unpacked program answers --version and --help with no display.
+set -euo pipefail
+source_dir=${1:?usage: package.sh source-dir build-dir [package.deb]}
+build_dir=${2:?usage: package.sh source-dir build-dir [package.deb]}
+deb=${3:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package: $*" >&2; exit 1; }
+
+if [ -z "$deb" ]; then
+    cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
+        || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+    debs=("$work"/out/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+    deb=${debs[0]}
+fi
+echo "package: checking $deb"
+
+# The control fields apt and the user see.
+field() { dpkg-deb -f "$deb" "$1"; }
+fields=(
+    "Package|^tarvex-demo$"
+    "Version|^1\.0\.0$"
+    "Architecture|^$(dpkg --print-architecture)$"
+    "Maintainer|^Brightwater Load Systems Ltd\. <support@brightwater\.invalid>$"
+    "Section|^misc$"
+    "Description|Tarvex"
+    "Depends|(^|, )libqt6widgets6 \("
+    "Depends|(^|, )libqt6gui6 \("
+    "Depends|(^|, )libqt6printsupport6 \("
+    "Depends|(^|, )libqt6core6 \("
+    "Depends|(^|, )libc6 \("
+    "Depends|(^|, )libstdc\+\+6 \("
+)
+for row in "${fields[@]}"; do
+    IFS='|' read -r name pattern <<<"$row"
+    field "$name" | grep -qE -- "$pattern" || fail "field $name is '$(field "$name")', wanted /$pattern/"
+done
+# Nothing from the build machine may leak into what the package needs.
+field Depends | grep -qiE 'gtest|-dev\b' && fail "Depends names build-only packages: $(field Depends)"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+# Every file has its place; a stray install rule shows up here.
+stray=$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | grep -vE \
+    '^/usr/bin/tarvex_demo$|^/usr/share/applications/tarvex_demo\.desktop$|^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/tarvex_demo\.png$' || true)
+[ -z "$stray" ] || fail "unexpected files in the package: $stray"
+
+# The program: runs from anywhere, needs only what the system provides.
+bin=$root/usr/bin/tarvex_demo
+[ -x "$bin" ] || fail "no executable /usr/bin/tarvex_demo"
+readelf -d "$bin" | grep -qE 'RPATH|RUNPATH' && fail "the program carries a library path: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
+readelf -S "$bin" | grep -q '\.debug_info' && fail "the program is not stripped"
+missing=$(ldd "$bin" | grep 'not found' || true)
+[ -z "$missing" ] || fail "libraries not found: $missing"
+
+# The menu entry: valid, and pointing at the program and icon installed.
+desktop=$root/usr/share/applications/tarvex_demo.desktop
+[ -f "$desktop" ] || fail "no menu entry"
+desktop-file-validate "$desktop" || fail "the menu entry does not validate"
+entries=(
+    "Type=Application"
+    "Name=Tarvex Demonstration"
+    "Exec=tarvex_demo"
+    "Icon=tarvex_demo"
+)
+for line in "${entries[@]}"; do
+    grep -qxF "$line" "$desktop" || fail "the menu entry lacks '$line'"
+done
+grep -qE '^Comment=.+' "$desktop" || fail "the menu entry has no Comment"
+grep -qE '^Categories=.*Presentation;' "$desktop" || fail "the menu entry is not under Presentation"
+
+# The icons: each size a real PNG of that size. A size that is a multiple
+# of the 32-pixel original must be that original, pixel for pixel, with its
+# button-face surround made transparent.
+original=$source_dir/resources/icons/9012.bmp
+for n in 16 22 24 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${n}x${n}/apps/tarvex_demo.png
+    [ -f "$png" ] || fail "no ${n}x${n} icon"
+    got=$(identify -format '%m %wx%h' "$png")
+    [ "$got" = "PNG ${n}x${n}" ] || fail "the ${n}x${n} icon is '$got'"
+    if [ $((n % 32)) -eq 0 ]; then
+        diff=$(convert "$png" -sample 32x32 -background 'rgb(192,192,192)' -flatten png:- |
+            compare -metric AE - "$original" null: 2>&1) || true
+        [ "$diff" = "0" ] || fail "the ${n}x${n} icon differs from the original in $diff pixels"
+        corner=$(convert "$png" -format '%[fx:p{0,0}.a]' info:)
+        [ "$corner" = "0" ] || fail "the ${n}x${n} icon's corner is not transparent"
+    fi
+done
+
+# The unpacked program answers without a display, from outside the build.
+cd "$work"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$bin" --version) || fail "--version failed"
+[ "$out" = "tarvex_demo 1.0.0" ] || fail "--version said '$out'"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$bin" --help >"$work/help" || fail "--help failed"
+grep -q "Tarvex" "$work/help" && grep -q -- "-platform" "$work/help" || fail "--help says: $(cat "$work/help")"
+
+echo "package: $(basename "$deb") installs the program, its menu entry and icons; Depends: $(field Depends)"
