@@ -109,6 +109,10 @@ void create(WINDOW win) {
 
     WINDOW toolbar = toolbar_create(DOC_TOOLBAR_ID, 0, 0, 0, 0, DOC_TOOLBAR_COUNT, doc_toolbar_def, win, 0, 0, "");
     if (!toolbar) XVT_FATAL("unable to create toolbar window");
+    char title[64];
+    if (GET_TITLE(win, title, sizeof title)) WIN_SET_ACCESSIBLE(win, ACC_DOCUMENT, title, nullptr);
+    WIN_SET_ACCESSIBLE(GET_CTL_WINDOW(toolbar, DOC_CMD_SIZE), ACC_LIST, "Font size", nullptr);
+    WIN_SET_ACCESSIBLE(GET_CTL_WINDOW(toolbar, DOC_CMD_FAMILY), ACC_LIST, "Font family", nullptr);
     if (valid_index(i)) {
         doc_table[i].toolbar = toolbar;
         const doc_entry& e = doc_table[i];

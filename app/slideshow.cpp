@@ -42,6 +42,7 @@ RCT hidden_caption(const RCT& c) {
 
 void create(WINDOW win) {
     slide_timer = SET_TIMER(win, SLIDE_INTERVAL_MS);
+    KEEP_SCREEN_AWAKE(slide_timer != 0);
     for (FONT& f : doc_fonts) f = FONT{FF_HELVETICA, FS_BOLD, 10};
     init_documents();
     CLEAR_WINDOW(win, BACKGROUND);
@@ -93,6 +94,11 @@ int32_t task_eh(WINDOW win, EVENT* ep) {
             break;
         case E_CLOSE: CLOSE_WINDOW(win); break;
         case E_COMMAND: menu_command(win, ep->v.cmd.tag); break;
+        case E_CHAR:
+            // The arrows step through the slides as Previous and Next do.
+            if (ep->v.chr.ch == K_LEFT) toolbar_command(CMD_PREVIOUS);
+            if (ep->v.chr.ch == K_RIGHT) toolbar_command(CMD_NEXT);
+            break;
         case E_TIMER: tick(win); break;
         case E_USER:
             if (ep->v.user.id == MAIN_TOOLBAR_ID && ep->v.user.ptr)
@@ -144,16 +150,25 @@ void show_caption(WINDOW win) {
         TX_ADD_PAR(caption_tx, -1, text);
     }
     TX_RESUME(caption_tx);
+    // A screen reader hears of each slide by its caption.
+    char name[32], first[256];
+    std::snprintf(name, sizeof name, "Slide %d of %d", current_slide + 1, SLIDE_COUNT);
+    if (!GET_RES_STR(FIRST_CAPTION_STRING + caption_index, first, sizeof first)) first[0] = '\0';
+    WIN_SET_ACCESSIBLE(win, ACC_GRAPHIC, name, first);
 }
 
+// Nobody touches the machine during the show: the screen must not blank
+// while it runs.
 void start_slide_timer() {
     stop_slide_timer();
     slide_timer = SET_TIMER(task_window(), SLIDE_INTERVAL_MS);
+    KEEP_SCREEN_AWAKE(slide_timer != 0);
 }
 
 void stop_slide_timer() {
     if (slide_timer) KILL_TIMER(slide_timer);
     slide_timer = 0;
+    KEEP_SCREEN_AWAKE(false);
 }
 
 void toolbar_command(int16_t id) {

@@ -217,7 +217,13 @@ void on_create(WINDOW win, Model* m) {
     apply_props(m, count, props);
     // Only a failed bitmap load whose report returned gets here: a button
     // with no face is of no use.
-    if (!toglbutn_set_title(win, title)) CLOSE_WINDOW(win);
+    if (!toglbutn_set_title(win, title)) {
+        CLOSE_WINDOW(win);
+        return;
+    }
+    WIN_SET_TAB_STOP(win, true);
+    // A screen reader calls it by its description, as the status bar does.
+    WIN_SET_ACCESSIBLE(win, m->toggles ? ACC_TOGGLE_BUTTON : ACC_PUSH_BUTTON, m->desc[0] ? m->desc : m->title, nullptr);
 }
 
 // The parent may close the button while it hears the notice: nothing of
@@ -391,7 +397,7 @@ void handle(WINDOW win, EVENT* ep, Model* m) {
                 on_mouse_up(win, m);
             break;
         case E_CHAR:
-            if (!disabled(m) && ep->v.chr.ch == ' ' && !m->tracking) toglbutn_click(win);
+            if (!disabled(m) && (ep->v.chr.ch == ' ' || ep->v.chr.ch == '\r') && !m->tracking) toglbutn_click(win);
             break;
         default: break;
     }
@@ -561,6 +567,7 @@ void toglbutn_draw(WINDOW win) {
         if (WIN_GET_DRAW_CTOOLS(GET_PARENT(win), &parent_tools)) m->back_color = parent_tools.back_color;
     }
     const Look& look = look_of(m->state);
+    WIN_SET_ACCESSIBLE_CHECKED(win, m->state == TOGLBUTN_DOWN || m->state == TOGLBUTN_DOWN_DISABLED);
 
     DRAW_CTOOLS tools;
     GET_NORMAL_CTOOLS(&tools);

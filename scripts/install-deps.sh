@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev            # the toolkit's platform
     fonts-liberation2                 # faces built into the program
     libgtest-dev                      # tests
+    dbus-daemon                       # a private session bus for the screen-saver tests
     clang libclang-rt-14-dev          # fuzzing with libFuzzer
     xvfb xauth x11-utils xdotool      # the end-to-end smoke test
     openbox                           # ... under a window manager
@@ -15,6 +16,8 @@ packages=(
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests
     cups cups-client printer-driver-cups-pdf  # a real print queue for the printing test
+    dpkg-dev file                     # the Debian package: its library dependencies
+    desktop-file-utils                # ... and checking its menu entry
 )
 
 missing=()

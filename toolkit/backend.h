@@ -34,6 +34,11 @@ struct WinRec {
     EVENT_HANDLER handler = nullptr;
     int32_t app_data = 0;
     int16_t ctl_id = 0;
+    bool tab_stop = false;  // Tab reaches it, and it shows when it has the keyboard
+    // What a screen reader is told of it.
+    int16_t acc_role = 0;
+    std::string acc_name, acc_description;
+    bool acc_checked = false;
     std::string title;
     // A scroll bar's range and proportion as the program set them.
     int32_t scroll_min = 0, scroll_max = 0, scroll_prop = 0;
@@ -101,6 +106,9 @@ struct Backend {
 Backend& backend();
 
 constexpr WINDOW SCREEN_WINDOW = 1;
+// Set on a task frame that the window manager sizes but that goes back to
+// maximized whenever restored: the user cannot size it.
+constexpr const char* kKeptMaximized = "xvt_kept_maximized";
 
 // Looks a live window up; null (and error number 4) when closed or unknown.
 WinRec* find_window(WINDOW win);
@@ -143,6 +151,13 @@ void front_doc_frame(WinRec* rec);
 int32_t doc_frame_metric(int32_t attr);
 bool press_doc_close_box(WINDOW win);
 void reset_resources();
+
+// Screen readers: a drawable surface speaks for its window; the text of a
+// window's text-edits, paragraphs on lines of their own.
+void mark_surface(QWidget* surface, WINDOW win);
+void mark_list(QWidget* list);
+void record_accessibility_event(const std::string& what);
+std::string window_text(WINDOW win);
 
 // The running print job's page, text and font, for the print window.
 bool print_window_size(const WinRec* rec, QSize* size);

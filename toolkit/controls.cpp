@@ -62,6 +62,7 @@ QWidget* make_widget(int16_t kind, const char* title, QWidget* parent, WINDOW ct
         case WC_LISTBUTTON:
         case WC_LISTEDIT: {
             auto* c = new QComboBox(parent);
+            mark_list(c);
             c->setEditable(kind == WC_LISTEDIT);
             c->setInsertPolicy(QComboBox::NoInsert);
             if (kind == WC_LISTEDIT) c->setEditText(latin1(title));

@@ -28,9 +28,17 @@ QString family_name(int16_t family) {
     }
 }
 
-void plot(QImage& img, int x, int y, QRgb color) {
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
-    reinterpret_cast<QRgb*>(img.scanLine(y))[x] = color;
+// One logical pixel: a block of device pixels on a high-density screen.
+void plot(QImage& img, int x, int y, QRgb color, bool xor_mode) {
+    int dpr = qRound(img.devicePixelRatio());
+    for (int j = y * dpr; j < (y + 1) * dpr; ++j) {
+        if (j < 0 || j >= img.height()) continue;
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(j));
+        for (int i = x * dpr; i < (x + 1) * dpr; ++i) {
+            if (i < 0 || i >= img.width()) continue;
+            row[i] = xor_mode ? row[i] ^ 0x00FFFFFF : color;
+        }
+    }
 }
 
 // A one-pixel line from a to b, b itself left out.
@@ -40,12 +48,7 @@ void thin_line(QImage& img, QPoint a, QPoint b, QRgb color, bool xor_mode) {
     int err = dx + dy;
     int x = a.x(), y = a.y();
     while (x != b.x() || y != b.y()) {
-        if (xor_mode) {
-            if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
-                reinterpret_cast<QRgb*>(img.scanLine(y))[x] ^= 0x00FFFFFF;
-        } else {
-            plot(img, x, y, color);
-        }
+        plot(img, x, y, color, xor_mode);
         int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -177,7 +180,7 @@ void CLEAR_WINDOW(WINDOW win, COLOR color) {
     WinRec* rec = drawable(win);
     if (!rec) return;
     rec->backing.fill(qt_color(color));
-    paint_now(rec, rec->backing.rect());
+    paint_now(rec, QRect(QPoint(0, 0), rec->backing.deviceIndependentSize().toSize()));
 }
 
 void WIN_MOVE_TO(WINDOW win, PNT pnt) {

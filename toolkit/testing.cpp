@@ -96,6 +96,7 @@ void xvt_test_reset() {
     b.dialog_handler = nullptr;
     b.hidden_bitmaps.clear();
     b.refuse_windows = nullptr;
+    xvt_test_clear_accessibility_events();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     b.errnum = 0;
     b.task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
@@ -103,6 +104,7 @@ void xvt_test_reset() {
     b.mouse_trap = 0;
     b.quit_pending = false;
     reset_text_edits();
+    xvt_test_session_bus("");
 }
 
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
@@ -132,7 +134,11 @@ void xvt_test_key(WINDOW win, int16_t ch) {
         {K_UP, Qt::Key_Up},       {K_DOWN, Qt::Key_Down},     {K_LEFT, Qt::Key_Left}, {K_RIGHT, Qt::Key_Right},
         {K_PREV, Qt::Key_PageUp}, {K_NEXT, Qt::Key_PageDown}, {K_HOME, Qt::Key_Home}, {K_END, Qt::Key_End},
     };
-    int key = ch == ' ' ? Qt::Key_Space : (ch >= 'a' && ch <= 'z') ? ch - 'a' + Qt::Key_A : ch;
+    int key = ch == ' '    ? Qt::Key_Space
+              : ch == '\t' ? Qt::Key_Tab
+              : ch == '\r' ? Qt::Key_Return
+              : (ch >= 'a' && ch <= 'z') ? ch - 'a' + Qt::Key_A
+                                        : ch;
     QString text{QChar(ch)};
     if (auto it = named.find(ch); it != named.end()) {
         key = it->second;
@@ -244,7 +250,8 @@ uint32_t xvt_test_window_flags(WINDOW win) {
     uint32_t flags = 0;
     if (w->windowFlags() & Qt::WindowCloseButtonHint) flags |= WSF_CLOSE;
     if (w->windowFlags() & Qt::WindowMinimizeButtonHint) flags |= WSF_ICONIZABLE;
-    if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || w->minimumSize() != w->maximumSize()) flags |= WSF_SIZE;
+    bool sizeable = w->minimumSize() != w->maximumSize() && !w->property(kKeptMaximized).toBool();
+    if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || sizeable) flags |= WSF_SIZE;
     if (w->windowState() & Qt::WindowMaximized) flags |= WSF_MAXIMIZED;
     return flags;
 }
@@ -260,6 +267,13 @@ void xvt_test_on_dialog(std::function<void(XVT_TEST_DIALOG&)> handler) {
 }
 
 int32_t xvt_test_live_pictures() { return static_cast<int32_t>(backend().pictures.size()); }
+
+WINDOW xvt_test_focus() {
+    QWidget* focus = QApplication::focusWidget();
+    for (const auto& [handle, rec] : backend().windows)
+        if (focus && rec->client == focus) return handle;
+    return 0;
+}
 
 int32_t xvt_test_live_windows() { return static_cast<int32_t>(backend().windows.size()); }
 

@@ -338,6 +338,20 @@ RCT* XVTWI_TX_GET_VIEW(TXEDIT tx, RCT* view) {
     return view;
 }
 
+std::string window_text(WINDOW win) {
+    std::string out;
+    bool first = true;
+    for (const auto& [handle, t] : text_edits()) {
+        if (t.win != win) continue;
+        for (const std::string& par : t.pars) {
+            if (!first) out += '\n';
+            out += par;
+            first = false;
+        }
+    }
+    return out;
+}
+
 // ---- Testing surface ------------------------------------------------------
 
 std::vector<std::string> xvt_test_tx_lines(TXEDIT tx) {

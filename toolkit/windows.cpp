@@ -68,10 +68,19 @@ void send_size(WINDOW win) {
     DISPATCH_EVENT(win, &ev);
 }
 
+// Whole device pixels a logical one: pictures double crisply, text is drawn
+// at the screen's own resolution.
+int pixel_ratio(const WinRec* rec) {
+    qreal dpr = rec->client ? rec->client->devicePixelRatioF() : qApp->devicePixelRatio();
+    return std::max(1, qRound(dpr));
+}
+
 void resize_backing(WinRec* rec, QSize size) {
     if (size.isEmpty()) size = QSize(1, 1);
-    if (rec->backing.size() == size) return;
-    QImage grown(size, QImage::Format_RGB32);
+    int dpr = pixel_ratio(rec);
+    if (rec->backing.size() == size * dpr && qRound(rec->backing.devicePixelRatio()) == dpr) return;
+    QImage grown(size * dpr, QImage::Format_RGB32);
+    grown.setDevicePixelRatio(dpr);
     grown.fill(Qt::white);
     if (!rec->backing.isNull()) {
         QPainter p(&grown);
@@ -109,6 +118,7 @@ int16_t button_of(Qt::MouseButton button) {
 class Surface : public QWidget {
 public:
     Surface(WINDOW win, QWidget* parent) : QWidget(parent), win_(win) {
+        mark_surface(this, win);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
         setFocusPolicy(Qt::ClickFocus);
@@ -126,10 +136,29 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         WinRec* rec = find_window_quiet(win_);
-        if (rec && !rec->backing.isNull())
-            p.drawImage(e->rect(), rec->backing, e->rect());
+        if (rec && !rec->backing.isNull()) {
+            qreal dpr = rec->backing.devicePixelRatio();
+            QRectF area(e->rect());
+            p.drawImage(area, rec->backing,
+                        QRectF(area.topLeft() * dpr, area.size() * dpr));
+        }
         else
             p.fillRect(e->rect(), Qt::white);
+        // The keyboard's place among the buttons, drawn over what the
+        // program drew.
+        if (hasFocus() && rec && rec->tab_stop) {
+            // A dotted ring inside the bevel, every other pixel, as desktop
+            // buttons have always marked it.
+            QRect ring = rect().adjusted(4, 4, -4, -4);
+            for (int x = ring.left(); x <= ring.right(); x += 2) {
+                p.fillRect(x, ring.top(), 1, 1, Qt::black);
+                p.fillRect(x, ring.bottom(), 1, 1, Qt::black);
+            }
+            for (int y = ring.top(); y <= ring.bottom(); y += 2) {
+                p.fillRect(ring.left(), y, 1, 1, Qt::black);
+                p.fillRect(ring.right(), y, 1, 1, Qt::black);
+            }
+        }
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -186,8 +215,14 @@ protected:
         e->ignore();
     }
 
-    void focusInEvent(QFocusEvent*) override { focus(true); }
-    void focusOutEvent(QFocusEvent*) override { focus(false); }
+    void focusInEvent(QFocusEvent*) override {
+        update();
+        focus(true);
+    }
+    void focusOutEvent(QFocusEvent*) override {
+        update();
+        focus(false);
+    }
 
 private:
     void flush_update() {
@@ -234,7 +269,10 @@ public:
         client_ = client;
         place_parts();
     }
-    void keep_maximized() { keep_maximized_ = true; }
+    void keep_maximized() {
+        keep_maximized_ = true;
+        setProperty(kKeptMaximized, true);
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place_parts(); }
@@ -764,6 +802,13 @@ char* GET_TITLE(WINDOW win, char* buf, int32_t size) {
 
 bool PT_IN_RECT(const RCT* rct, PNT pnt) {
     return rct && pnt.h >= rct->left && pnt.h < rct->right && pnt.v >= rct->top && pnt.v < rct->bottom;
+}
+
+void WIN_SET_TAB_STOP(WINDOW win, bool stop) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rec->client || is_native_control(rec->kind)) return;
+    rec->tab_stop = stop;
+    rec->client->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRAP_MOUSE(WINDOW win) {

@@ -313,6 +313,22 @@ void SET_TITLE(WINDOW win, const char* title);
 char* GET_TITLE(WINDOW win, char* buf, int32_t size);
 // Whether the point lies in the rectangle, right and bottom edges excluded.
 bool PT_IN_RECT(const RCT* rct, PNT pnt);
+// What screen readers are told of a window: its role, name and
+// description; a window's text-edits are its value. A native control takes
+// only the name and description. Changes are announced.
+enum : int16_t {
+    ACC_NONE = 0,
+    ACC_PUSH_BUTTON = 1,
+    ACC_TOGGLE_BUTTON = 2,
+    ACC_LIST = 3,
+    ACC_GRAPHIC = 4,
+    ACC_DOCUMENT = 5,
+};
+void WIN_SET_ACCESSIBLE(WINDOW win, int16_t role, const char* name, const char* description);
+void WIN_SET_ACCESSIBLE_CHECKED(WINDOW win, bool checked);
+// Whether Tab brings the keyboard to the window; one that has it shows a
+// focus mark.
+void WIN_SET_TAB_STOP(WINDOW win, bool stop);
 void TRAP_MOUSE(WINDOW win);
 void RELEASE_MOUSE();
 void WAIT_CURSOR();
@@ -320,6 +336,12 @@ void WAIT_CURSOR();
 // Timers repeat until killed; each tick is an E_TIMER with the id.
 int32_t SET_TIMER(WINDOW win, int32_t interval_ms);
 void KILL_TIMER(int32_t id);
+
+// Asks the session not to blank the screen while `awake`, and lets it again
+// when not. Asking twice holds one request; letting go of none does
+// nothing. Never waits for the session; without a session bus or a screen
+// saver on it, nothing happens. Leaving the program lets go.
+void KEEP_SCREEN_AWAKE(bool awake);
 
 // ---- Native controls ------------------------------------------------------
 

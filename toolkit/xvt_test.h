@@ -61,6 +61,8 @@ void xvt_test_process_events();
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button = 0);
 // A character, or a key without one (K_UP ... K_END), pressed and released.
 void xvt_test_key(WINDOW win, int16_t ch);
+// The window that has the keyboard, 0 for none.
+WINDOW xvt_test_focus();
 // Turns the mouse wheel over a point of the window: positive notches away
 // from the user (towards the start), negative towards.
 void xvt_test_wheel(WINDOW win, PNT where, int16_t notches);
@@ -105,6 +107,14 @@ struct XVT_TEST_TIMER {
 };
 std::vector<XVT_TEST_TIMER> xvt_test_timers(WINDOW win = 0);
 bool xvt_test_fire_timer(int32_t id);
+
+// Forgets the session bus and what was asked there, and finds it at
+// `address` from now on; empty for none. Tests start without one, whatever
+// the environment says.
+void xvt_test_session_bus(const std::string& address);
+// Processes events until the session bus has answered everything asked of
+// it; false when answers are still owed after five seconds.
+bool xvt_test_await_session_bus();
 
 XVT_TEST_IMAGE xvt_test_grab(WINDOW win);  // client area with its children
 std::vector<XVT_TEST_WINDOW> xvt_test_windows();
@@ -163,3 +173,16 @@ struct XVT_TEST_PRINT {
 };
 // The last job that was closed.
 XVT_TEST_PRINT xvt_test_last_print();
+
+// A window as a screen reader finds it through the platform's
+// accessibility interfaces; role is "push button", "toggle button", "list",
+// "graphic", "document" or "other".
+struct XVT_TEST_ACCESSIBLE {
+    std::string role, name, description, value;
+    bool checked = false;
+};
+XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win);
+// What the toolkit has announced: "name ...", "description ...",
+// "checked ...", "unchecked ...".
+std::vector<std::string> xvt_test_accessibility_events();
+void xvt_test_clear_accessibility_events();
