@@ -128,7 +128,9 @@ const QFontMetrics& font_metrics(const FONT& font, int dpi = 96);
 QColor qt_color(COLOR c);
 QString latin1(const char* text, int len = -1);
 void register_fonts();
-// Style, fonts and quitting rules, the same for the program and the tests.
+// What must be set before the application is made, and then its style,
+// fonts and quitting rules: the same for the program and the tests.
+void before_application();
 void prepare_application();
 void kill_window_timers(WINDOW win);
 void destroy_window_text_edits(WINDOW win);

@@ -107,6 +107,7 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
         return *code;
     }
+    before_application();
     QApplication app(argc, argv);
     prepare_application();
     xvt_app_main(argc, argv);

@@ -32,6 +32,12 @@ QAction* menu_action(WINDOW win, int16_t tag) {
 
 }  // namespace
 
+void before_application() {
+    // Whole device pixels a logical one: pictures double crisply rather than
+    // being smeared over a fraction.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
 void prepare_application() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -69,6 +75,7 @@ void xvt_test_init(int* argc, char** argv) {
         argc = &fallback_argc;
         argv = fallback_argv;
     }
+    before_application();
     new QApplication(*argc, argv);  // lives as long as the test program
     prepare_application();
     backend().test_mode = true;
