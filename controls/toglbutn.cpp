@@ -104,7 +104,7 @@ const Look& look_of(int16_t s) { return kLooks[valid_state(s) ? s : int16_t{TOGL
 bool disabled(const Model* m) { return m->state == TOGLBUTN_DISABLED || m->state == TOGLBUTN_DOWN_DISABLED; }
 
 // The model of an existing button; operations never make one.
-Model* model_of(WINDOW win) { return win ? static_cast<Model*>(XVTCM_get_model(win, 0)) : nullptr; }
+Model* model_of(WINDOW win) { return win ? static_cast<Model*>(XVTCM_get_model_of(win, toglbutn_eh)) : nullptr; }
 
 void copy_text(char* dst, const char* src) { std::snprintf(dst, TOGLBUTN_TEXT_MAX + 1, "%s", src ? src : ""); }
 

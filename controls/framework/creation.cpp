@@ -22,7 +22,7 @@ WINDOW XVTCM_create(int16_t id, int16_t left, int16_t top, int16_t right, int16_
     if (args.parent == GET_VALUE(0, ATTR_TASK_WINDOW) && GET_VALUE(0, ATTR_MULTIPLE_DOC_MODE))
         XVT_FATAL("Cannot parent controls to TASK_WIN on Windows in MDI-mode yet!");
 
-    int32_t token = xvtcm_begin_creation(XVTCM_CREATION_DATA{args.id, args.prop_count, args.prop_list});
+    int32_t token = xvtcm_begin_creation(XVTCM_CREATION_DATA{args.id, args.prop_count, args.prop_list, handler});
     WINDOW win = CREATE_WINDOW(args.kind, &args.rect, "", 0, args.parent, args.flags, args.event_mask,
                                args.handler ? args.handler : XVTCM_default_eh, token);
     xvtcm_end_creation(token);

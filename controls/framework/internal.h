@@ -12,6 +12,7 @@ struct XVTCM_CREATION_DATA {
     int16_t id;
     int16_t prop_count;
     char** prop_list;
+    EVENT_HANDLER kind;  // the control type's handler: what kind of control it is
 };
 
 // A token (never 0) that stands for `data` until xvtcm_end_creation.

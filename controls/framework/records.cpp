@@ -15,6 +15,7 @@ struct ControlRecord {
     int16_t id;
     int16_t prop_count;
     char** prop_list;
+    EVENT_HANDLER kind;
 };
 
 // A parent's controls, most recently created first. A parent record goes
@@ -52,7 +53,7 @@ bool make_record(WINDOW win) {
         parents.insert(parents.begin(), ParentRecord{parent, {}});
         p = &parents.front();
     }
-    ControlRecord rec{win, nullptr, 0, 0, nullptr};
+    ControlRecord rec{win, nullptr, 0, 0, nullptr, nullptr};
     int32_t token = GET_APP_DATA(win);
     XVTCM_CREATION_DATA data;
     if (token != 0 && xvtcm_creation_data(token, &data)) {
@@ -60,6 +61,7 @@ bool make_record(WINDOW win) {
         rec.id = data.id;
         rec.prop_count = data.prop_count;
         rec.prop_list = data.prop_list;
+        rec.kind = data.kind;
     }
     p->controls.insert(p->controls.begin(), rec);
     return true;
@@ -123,6 +125,15 @@ void* XVTCM_get_model(WINDOW win, int16_t size) {
     }
     rec->model = std::calloc(1, static_cast<size_t>(size));
     if (!rec->model) SET_XVTERRNO(XVT_ERR_NO_MEMORY);
+    return rec->model;
+}
+
+void* XVTCM_get_model_of(WINDOW win, EVENT_HANDLER kind) {
+    ControlRecord* rec = find_control(win);
+    if (!rec || !kind || rec->kind != kind || !rec->model) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
     return rec->model;
 }
 

@@ -54,6 +54,10 @@ struct XVTCM_METRICS {
 // with a size; the same model afterwards. None without a control record, or
 // when asked with size 0 before one exists (error number 4).
 void* XVTCM_get_model(WINDOW win, int16_t size);
+// The model of a control of the kind whose handler is `kind`, once made;
+// null (error number 4) for any other window, so that no control reads
+// another kind's model as its own.
+void* XVTCM_get_model_of(WINDOW win, EVENT_HANDLER kind);
 // The prop_list the control was created with, and its count (0 if none).
 char** XVTCM_get_props(WINDOW win, int16_t* count);
 // String 0 of the prop_list when it is there and not empty.

@@ -132,7 +132,7 @@ void create(WINDOW win, TOOLBAR_MODEL* m) {
 
     toolbar_parse_items(n, props, add_parsed_item, &win);
     toolbar_force_update(win);
-    if (!(m = static_cast<TOOLBAR_MODEL*>(XVTCM_get_model(win, 0)))) return;
+    if (!(m = static_cast<TOOLBAR_MODEL*>(XVTCM_get_model_of(win, toolbar_eh)))) return;
     if (m->debug) {
         XVT_DBG("TOOLBAR created @ win=%ld with %d controls", static_cast<long>(win), m->item_count);
         if (!m->autosized) XVT_DBG("Toolbar is NOT autosized");
@@ -178,7 +178,7 @@ void notify_parent(WINDOW win, const TOOLBAR_MODEL* m, EVENT* ep) {
 }  // namespace
 
 TOOLBAR_MODEL* toolbar_model(WINDOW toolbar, const char* op) {
-    auto* m = toolbar ? static_cast<TOOLBAR_MODEL*>(XVTCM_get_model(toolbar, 0)) : nullptr;
+    auto* m = toolbar ? static_cast<TOOLBAR_MODEL*>(XVTCM_get_model_of(toolbar, toolbar_eh)) : nullptr;
     if (!m) XVT_ERROR("Could not get model in %s!", op);
     return m;
 }
@@ -266,7 +266,7 @@ void toolbar_del_controls(WINDOW toolbar) {
 }
 
 void toolbar_autosize(WINDOW toolbar) {
-    auto* m = toolbar ? static_cast<TOOLBAR_MODEL*>(XVTCM_get_model(toolbar, 0)) : nullptr;
+    auto* m = toolbar ? static_cast<TOOLBAR_MODEL*>(XVTCM_get_model_of(toolbar, toolbar_eh)) : nullptr;
     WINDOW parent = toolbar ? GET_PARENT(toolbar) : 0;
     if (!m || !parent) return;
     RCT p{};
