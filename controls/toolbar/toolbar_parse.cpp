@@ -43,6 +43,9 @@ int16_t kind_of(const char* keyword) {
 bool read_number(const char* s, int16_t* out, const char** end = nullptr) {
     if (!s) return false;
     while (is_blank(*s)) ++s;
+    // A number may be quoted like any field.
+    bool quoted = *s == '"';
+    if (quoted) ++s;
     bool negative = *s == '-';
     if (*s == '-' || *s == '+') ++s;
     if (*s < '0' || *s > '9') return false;
@@ -53,6 +56,7 @@ bool read_number(const char* s, int16_t* out, const char** end = nullptr) {
     if (value > INT16_MAX) value = INT16_MAX;
     if (value < INT16_MIN) value = INT16_MIN;
     *out = static_cast<int16_t>(value);
+    if (quoted && *s == '"') ++s;
     if (end) *end = s;
     return true;
 }

@@ -168,6 +168,10 @@ TEST_F(ToolbarParse, ItemStringsBecomeItemsOrMessages) {
         {{"t", "PICBUTN=101,201,\"Prev\" 40"}, {"PICBUTN id=101 res=201 width=40 desc=\"Prev\""}, {}},
         {{"t", "PICBUTN=101,201,,40"}, {"PICBUTN id=101 res=201 desc=\"\""}, {}},  // no width without a description
         {{"t", "TOGLBUTN=104,204,Info,33"}, {"TOGLBUTN id=104 res=204 width=33 desc=\"Info\""}, {}},
+        // A quoted number after an unquoted field keeps its value.
+        {{"t", "TOGLBUTN=104,204,Info,\"33\""}, {"TOGLBUTN id=104 res=204 width=33 desc=\"Info\""}, {}},
+        {{"t", "BUTTON=5,Save \"80\""}, {"BUTTON id=5 title=\"Save\" width=80"}, {}},
+        {{"t", "LISTBUTTON=117,\"10;12\",\"1\",80"}, {"LISTBUTTON id=117 width=80 sel=1 list[\"10\",\"12\"]"}, {}},
         {{"t", "TOGLTEXT=7,Bold"}, {"TOGLTEXT id=7 title=\"Bold\" desc=\"\""}, {}},
         // A quoted field does not swallow the quote that opens the next one.
         {{"t", "TOGLTEXT=8,\"Big Bold\",\"Makes it bold\",60"},
