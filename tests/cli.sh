@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program's command line the way a user at a terminal would, with
 # no display anywhere: --help and --version answer on stdout, anything else
-# that looks like an option is refused with one line on stderr.
+# that looks like an option is refused with one line on stderr, and a
+# display that is not there is said so in one line.
 set -euo pipefail
 demo=${1:?usage: cli.sh path/to/tarvex_demo}
 
@@ -47,5 +48,26 @@ for row in "${cases[@]}"; do
         sed 's/^/  stderr: /' "$work/err" >&2
     fi
 done
+# With no display to reach, one line says what to do, and the exit code is 1:
+# no abort, no core.
+hint="; start it from a desktop session, or run scripts/run.sh, which starts a virtual one"
+displays=(
+    "DISPLAY=:987|tarvex_demo: cannot open the display ':987'$hint"
+    "DISPLAY=|tarvex_demo: cannot open a display (DISPLAY is not set)$hint"
+    "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-nowhere|tarvex_demo: cannot open the display 'tarvex-nowhere'$hint"
+)
+for row in "${displays[@]}"; do
+    IFS='|' read -r assignments want_err <<<"$row"
+    read -ra vars <<<"$assignments"
+    code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= XDG_RUNTIME_DIR="$work" "${vars[@]}" "$demo" \
+        >"$work/out" 2>"$work/err" || code=$?
+    if [ "$code" -ne 1 ] || [ "$(cat "$work/err")" != "$want_err" ] || [ -s "$work/out" ]; then
+        failed=1
+        echo "cli: '$assignments': exit code $code, wanted 1 and the one line '$want_err'" >&2
+        sed 's/^/  stderr: /' "$work/err" >&2
+    fi
+done
+
 [ "$failed" -eq 0 ] && echo "cli: every command line answered as expected"
 exit "$failed"

@@ -3,10 +3,12 @@
 // shuts the toolkit down again. A run that shows the program ends with code
 // 0; a refused command line with 2.
 #include <QApplication>
-
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend.h"
 
@@ -20,52 +22,55 @@ struct QtOption {
     bool takes_value;
 };
 constexpr QtOption kQtOptions[] = {
-    {"-platform", true},     {"-platformpluginpath", true}, {"-platformtheme", true},
-    {"-plugin", true},       {"-display", true},            {"-qwindowgeometry", true},
-    {"-geometry", true},     {"-qwindowtitle", true},       {"-title", true},
-    {"-qwindowicon", true},  {"-icon", true},               {"-style", true},
-    {"-stylesheet", true},   {"-session", true},            {"-name", true},
-    {"-visual", true},       {"-qmljsdebugger", true},      {"-reverse", false},
-    {"-nograb", false},      {"-dograb", false},            {"-widgetcount", false},
-    {"-testability", false},
+    {"-platform", true},      {"-platformpluginpath", true},
+    {"-platformtheme", true}, {"-plugin", true},
+    {"-display", true},       {"-qwindowgeometry", true},
+    {"-geometry", true},      {"-qwindowtitle", true},
+    {"-title", true},         {"-qwindowicon", true},
+    {"-icon", true},          {"-style", true},
+    {"-stylesheet", true},    {"-session", true},
+    {"-name", true},          {"-visual", true},
+    {"-qmljsdebugger", true}, {"-reverse", false},
+    {"-nograb", false},       {"-dograb", false},
+    {"-widgetcount", false},  {"-testability", false},
 };
 // Qt also takes these with the value after an equals sign.
 constexpr std::string_view kQtJoined[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
 
-constexpr const char* kHelp =
-    "Usage: " TARVEX_PROGRAM " [option]...\n"
-    "\n"
-    "Tarvex Demonstration: a self-running show of Tarvex, the file-server\n"
-    "workload simulation and stress-testing product. One window shows its\n"
-    "pictures one after another; the toolbar steps through them and opens the\n"
-    "information sheet, order form, questions and press review. File > Exit,\n"
-    "the window's close box or SIGTERM end it.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help               show this help and exit\n"
-    "      --version            show the version and exit\n"
-    "\n"
-    "Qt options, passed on to Qt (also written with two dashes):\n"
-    "  -platform NAME           window system: xcb, wayland, offscreen, ...\n"
-    "                           (otherwise QT_QPA_PLATFORM, or the session's)\n"
-    "  -platformpluginpath DIR  where to look for window system plugins\n"
-    "  -platformtheme NAME      desktop theme plugin\n"
-    "  -plugin NAME             an extra input plugin; may be repeated\n"
-    "  -display DISPLAY         the X display to use (xcb)\n"
-    "  -qwindowgeometry GEOM    first window's geometry, e.g. 800x600+0+0;\n"
-    "                           -geometry on xcb\n"
-    "  -qwindowtitle TITLE      first window's title; -title on xcb\n"
-    "  -qwindowicon FILE        default window icon; -icon on xcb\n"
-    "  -style NAME              widget style, e.g. Fusion; also -style=NAME\n"
-    "  -stylesheet FILE         Qt style sheet; also -stylesheet=FILE\n"
-    "  -reverse                 lay out right to left\n"
-    "  -session ID              restore a session manager's session\n"
-    "  -name NAME               X resource name (xcb)\n"
-    "  -visual ID               X visual (xcb)\n"
-    "  -nograb, -dograb         never or always grab mouse and keyboard (xcb)\n"
-    "  -widgetcount             print how many widgets were made, at exit\n"
-    "  -testability             load Qt's testability library\n"
-    "  -qmljsdebugger=OPTIONS   Qt's QML debugger\n";
+constexpr const char* kHelp = "Usage: " TARVEX_PROGRAM
+                              " [option]...\n"
+                              "\n"
+                              "Tarvex Demonstration: a self-running show of Tarvex, the file-server\n"
+                              "workload simulation and stress-testing product. One window shows its\n"
+                              "pictures one after another; the toolbar steps through them and opens the\n"
+                              "information sheet, order form, questions and press review. File > Exit,\n"
+                              "the window's close box or SIGTERM end it.\n"
+                              "\n"
+                              "Options:\n"
+                              "  -h, --help               show this help and exit\n"
+                              "      --version            show the version and exit\n"
+                              "\n"
+                              "Qt options, passed on to Qt (also written with two dashes):\n"
+                              "  -platform NAME           window system: xcb, wayland, offscreen, ...\n"
+                              "                           (otherwise QT_QPA_PLATFORM, or the session's)\n"
+                              "  -platformpluginpath DIR  where to look for window system plugins\n"
+                              "  -platformtheme NAME      desktop theme plugin\n"
+                              "  -plugin NAME             an extra input plugin; may be repeated\n"
+                              "  -display DISPLAY         the X display to use (xcb)\n"
+                              "  -qwindowgeometry GEOM    first window's geometry, e.g. 800x600+0+0;\n"
+                              "                           -geometry on xcb\n"
+                              "  -qwindowtitle TITLE      first window's title; -title on xcb\n"
+                              "  -qwindowicon FILE        default window icon; -icon on xcb\n"
+                              "  -style NAME              widget style, e.g. Fusion; also -style=NAME\n"
+                              "  -stylesheet FILE         Qt style sheet; also -stylesheet=FILE\n"
+                              "  -reverse                 lay out right to left\n"
+                              "  -session ID              restore a session manager's session\n"
+                              "  -name NAME               X resource name (xcb)\n"
+                              "  -visual ID               X visual (xcb)\n"
+                              "  -nograb, -dograb         never or always grab mouse and keyboard (xcb)\n"
+                              "  -widgetcount             print how many widgets were made, at exit\n"
+                              "  -testability             load Qt's testability library\n"
+                              "  -qmljsdebugger=OPTIONS   Qt's QML debugger\n";
 
 int refuse(const char* what, const char* arg) {
     std::fprintf(stderr, "%s: %s '%s' (try --help)\n", TARVEX_PROGRAM, what, arg);
@@ -100,6 +105,42 @@ std::optional<int> answer_command_line(int argc, char* argv[]) {
     return std::nullopt;
 }
 
+// Until the application is made, Qt's messages are held back: when it can
+// reach no display it explains at length and aborts, where one line that
+// says what to do serves the user better.
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+};
+std::vector<HeldMessage>* held = nullptr;
+QtMessageHandler qt_handler = nullptr;
+
+std::string which_display() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    bool on_wayland = platform ? std::string_view(platform).starts_with("wayland") : (!x11 || !*x11) && wayland;
+    if (on_wayland) return wayland && *wayland ? "the display '" + std::string(wayland) + "'" : "a Wayland display";
+    return x11 && *x11 ? "the display '" + std::string(x11) + "'" : "a display (DISPLAY is not set)";
+}
+
+void startup_messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!held) {
+        qt_handler(type, context, text);
+        return;
+    }
+    if (type != QtFatalMsg) {
+        held->push_back({type, text});
+        return;
+    }
+    std::fprintf(stderr,
+                 "%s: cannot open %s; start it from a desktop session, or run scripts/run.sh, which starts a "
+                 "virtual one\n",
+                 TARVEX_PROGRAM, which_display().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -108,7 +149,12 @@ int main(int argc, char* argv[]) {
         return *code;
     }
     before_application();
+    std::vector<HeldMessage> startup;
+    held = &startup;
+    qt_handler = qInstallMessageHandler(startup_messages);
     QApplication app(argc, argv);
+    held = nullptr;
+    for (const HeldMessage& m : startup) qt_handler(m.type, QMessageLogContext(), m.text);
     prepare_application();
     xvt_app_main(argc, argv);
     // Windows closed during the last events are deleted later; do it now.
