@@ -121,6 +121,7 @@ WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW pa
     if (kind == WC_LISTBUTTON || kind == WC_LISTEDIT) {
         // The rectangle reaches down to where the list drops; the control
         // itself is as high as its selection field.
+        rec->list_reach = static_cast<int16_t>(r.height());
         r.setHeight(std::min(r.height(), w->sizeHint().height()));
     }
     w->setGeometry(r);
@@ -302,6 +303,11 @@ void xvt_test_drag_thumb(WINDOW ctl, int32_t pos) {
     s->setSliderPosition(pos);
     s->triggerAction(QAbstractSlider::SliderMove);
     s->setSliderDown(false);
+}
+
+int16_t xvt_test_list_reach(WINDOW ctl) {
+    WinRec* rec = find_window_quiet(ctl);
+    return rec ? rec->list_reach : 0;
 }
 
 XVT_TEST_SCROLL xvt_test_scroll_bar(WINDOW ctl) {

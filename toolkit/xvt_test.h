@@ -96,6 +96,9 @@ XVT_TEST_SCROLL xvt_test_scroll_bar(WINDOW ctl);
 // What a control shows: its title, or its list entries and selection.
 std::string xvt_test_control_text(WINDOW ctl);
 std::vector<std::string> xvt_test_list_entries(WINDOW ctl);
+// The height of the rectangle a list control was made with: how far its
+// dropped list may reach.
+int16_t xvt_test_list_reach(WINDOW ctl);
 std::string xvt_test_control_font(WINDOW ctl);  // "family,pixels,bold"
 int32_t xvt_test_live_fonts();
 

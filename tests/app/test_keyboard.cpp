@@ -14,7 +14,10 @@ TEST_F(KeyboardTest, ArrowsStepThroughTheSlidesLikeTheButtons) {
         bool running;
     };
     const Case cases[] = {
-        {0, K_LEFT, 9, false}, {9, K_RIGHT, 0, true}, {5, K_LEFT, 4, true}, {8, K_RIGHT, 9, false},
+        {0, K_LEFT, 9, false},
+        {9, K_RIGHT, 0, true},
+        {5, K_LEFT, 4, true},
+        {8, K_RIGHT, 9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("slide " + std::to_string(c.from) + " key " + std::to_string(c.key));
@@ -41,7 +44,8 @@ TEST_F(KeyboardTest, TabVisitsTheButtonsAndSpaceOrEnterPressesThem) {
         visited.push_back(xvt_test_focus());
     }
     std::vector<WINDOW> buttons;
-    for (int16_t id = CMD_PREVIOUS; id <= CMD_REVIEWS; ++id) buttons.push_back(toolbar_get_ctl_window(main_toolbar, id));
+    for (int16_t id = CMD_PREVIOUS; id <= CMD_REVIEWS; ++id)
+        buttons.push_back(toolbar_get_ctl_window(main_toolbar, id));
     auto first = std::find(visited.begin(), visited.end(), buttons[0]);
     ASSERT_NE(first, visited.end()) << "Tab reaches the first button";
     std::vector<WINDOW> in_order(first, first + std::min<ptrdiff_t>(7, visited.end() - first));

@@ -130,7 +130,11 @@ TEST_F(MenuTest, ExitCloseBoxAndSessionQuitEndTheTaskWindow) {
         }
         xvt_test_process_events();
         EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+        // The task window let go of its own things; the toolkit's clean-up
+        // would not have reset the program's records.
         EXPECT_EQ(print_record, nullptr);
+        EXPECT_EQ(slide_timer, 0);
+        EXPECT_EQ(caption_tx, BAD_TXEDIT);
         EXPECT_EQ(xvt_test_live_text_edits(), 0);
         EXPECT_TRUE(xvt_test_timers().empty());
     }

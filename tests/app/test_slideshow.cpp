@@ -40,6 +40,21 @@ TEST_F(SlideShowTest, FirstSlideSitsAtTheWorkedPlaceIn640By433) {
     EXPECT_TRUE(slide_shown_at(shot, 0, 46, 63));
 }
 
+TEST_F(SlideShowTest, OddSizedSlidesSitExactlyWhereTheHalvesPutThem) {
+    // Each half is taken on its own and truncated: 491 / 2 is 245.
+    xvt_test_resize_client(task, 640, 433);
+    struct Case {
+        int16_t slide;
+        int x, y;
+    };
+    const Case cases[] = {{1, 75, 70}, {2, 102, 43}, {4, 83, 69}, {5, 40, 47}, {7, 81, 43}};
+    for (const Case& c : cases) {
+        while (current_slide != c.slide) toolbar_command(CMD_NEXT);
+        XVT_TEST_IMAGE shot = xvt_test_grab(task);
+        EXPECT_TRUE(slide_shown_at(shot, c.slide, c.x, c.y)) << "slide " << c.slide;
+    }
+}
+
 TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
     for (int16_t k = 1; k <= 9; ++k) {
         SCOPED_TRACE("tick to slide " + std::to_string(k));

@@ -1,5 +1,6 @@
 // The toolbar control: placement, item layout, notices and operations.
 #include <cstring>
+#include <set>
 
 #include "../app/demo_fixture.h"
 #include "../framework/props_fixture.h"
@@ -211,6 +212,9 @@ TEST_F(ToolbarTest, DefaultLengthsByKindAndOrientation) {
                                           c.kind == TOOLBAR_PICBUTN ? "" : nullptr, c.list);
         ASSERT_NE(item, 0) << c.kind;
         EXPECT_EQ(length(item), c.expected) << c.kind << " " << (c.title ? c.title : "");
+        bool list = c.kind == TOOLBAR_LISTBUTTON || c.kind == TOOLBAR_LISTEDIT;
+        int height = list ? xvt_test_list_reach(item) : rect_of(item).bottom - rect_of(item).top;
+        EXPECT_EQ(height, c.height) << c.kind;
     }
     SLIST_DISPOSE(empty);
     SLIST_DISPOSE(three);
@@ -269,8 +273,12 @@ TEST_F(ToolbarTest, ATwentyFirstItemIsRefused) {
         ASSERT_NE(toolbar_add_control(bar, i, TOOLBAR_BUTTON, "x", 0, 10, 0, nullptr, nullptr), 0) << i;
     EXPECT_EQ(toolbar_add_control(bar, 21, TOOLBAR_BUTTON, "x", 0, 10, 0, nullptr, nullptr), 0);
     EXPECT_EQ(errors().size(), 1u);
-    EXPECT_EQ(toolbar_get_ctl_window(bar, 20), toolbar_get_ctl_window(bar, 20));
-    EXPECT_NE(toolbar_get_ctl_window(bar, 20), 0);
+    // All twenty are there, each its own window, one after the other.
+    std::set<WINDOW> seen;
+    for (int16_t i = 1; i <= 20; ++i) seen.insert(toolbar_get_ctl_window(bar, i));
+    EXPECT_EQ(seen.size(), 20u);
+    EXPECT_EQ(seen.count(0), 0u);
+    EXPECT_EQ(rect_of(toolbar_get_ctl_window(bar, 20)).left, rect_of(toolbar_get_ctl_window(bar, 19)).right);
     EXPECT_EQ(toolbar_get_ctl_window(bar, 21), 0);
 }
 
@@ -421,6 +429,37 @@ TEST_F(MainToolbarTest, ADocumentButtonGoesDownAndStopsTheShow) {
     EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_DOWN);
     EXPECT_TRUE(timers().empty());
     EXPECT_EQ(current_slide, 0);
+}
+
+TEST_F(MainToolbarTest, AnotherKindOfControlIsNotTakenForAToolbar) {
+    // A toggle button's model is smaller than a toolbar's: read as one, its
+    // end would be written past.
+    WINDOW info = toolbar_get_ctl_window(main_toolbar, CMD_INFO);
+    const std::pair<std::function<void()>, const char*> calls[] = {
+        {[&] { toolbar_del_controls(info); }, "Could not get model in toolbar_del_controls!"},
+        {[&] { toolbar_draw(info); }, "Could not get model in toolbar_draw!"},
+        {[&] { toolbar_force_update(info); }, "Could not get model in toolbar_force_update!"},
+        {[&] { toolbar_get_ctl_window(info, CMD_INFO); }, "Could not get model in toolbar_get_ctl_window!"},
+    };
+    for (const auto& [call, message] : calls) {
+        xvt_test_clear_messages();
+        call();
+        std::vector<std::string> errors;
+        for (const auto& m : xvt_test_messages())
+            if (m.kind == MSG_ERROR) errors.push_back(m.text);
+        EXPECT_EQ(errors, std::vector<std::string>{message});
+    }
+    toolbar_autosize(info);
+    RCT r{};
+    GET_OUTER_RECT(info, &r);
+    EXPECT_EQ(r.right - r.left, 31) << "the button is left as it was";
+    // And the other way round: a toolbar is no toggle button.
+    toglbutn_set_state(main_toolbar, TOGLBUTN_DOWN);
+    EXPECT_EQ(toglbutn_get_state(main_toolbar), -1);
+    EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_UP);
+    xvt_test_mouse(info, E_MOUSE_DOWN, PNT{10, 10});
+    xvt_test_mouse(info, E_MOUSE_UP, PNT{10, 10});
+    EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_DOWN) << "the button still works";
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ TEST_F(WindowsTest, CreationSendsCreateThenSizeThenUpdate) {
     EXPECT_EQ(Recorder::events[1].v.size.height, 90);
     EXPECT_EQ(Recorder::count(E_SIZE), 1);
     EXPECT_EQ(Recorder::count(E_UPDATE), 1);
+    EXPECT_EQ(Recorder::events[2].type, E_UPDATE) << "the first update comes after the size";
+    EXPECT_TRUE(same_rect(Recorder::events[2].v.update.rct, RCT{0, 0, 90, 150})) << "and covers the whole window";
     RCT client{};
     ASSERT_TRUE(GET_CLIENT_RECT(w, &client));
     EXPECT_TRUE(same_rect(client, RCT{0, 0, 90, 150})) << to_string(client);
