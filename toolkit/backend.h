@@ -120,6 +120,14 @@ bool is_native_control(int16_t kind);
 // Shows a new title on a push button or in a list edit's field.
 void set_control_title(WinRec* rec, const QString& title);
 
+// The program's rectangles exclude their right and bottom edges; Qt's
+// include them.
+inline QRect qrect(const RCT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+inline RCT rct_of(const QRect& g) {
+    return RCT{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
+               static_cast<int16_t>(g.right() + 1)};
+}
+
 // Bookkeeping shared by the toolkit's sources.
 void invalidate(WinRec* rec, const QRect& area);
 void paint_now(WinRec* rec, const QRect& area);

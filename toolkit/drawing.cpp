@@ -70,8 +70,6 @@ WinRec* drawable(WINDOW win) {
     return rec;
 }
 
-QRect qrect(const RCT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
-
 const QFontMetrics& metrics_of(const FONT& font, int dpi = 96) {
     // Measuring is frequent (every caption line, every toolbar item); fonts
     // are few, so their metrics are kept.

@@ -16,11 +16,6 @@ std::string format(const char* fmt, va_list args) {
     return buf;
 }
 
-RCT rct_of(const QRect& g) {
-    return RCT{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
-               static_cast<int16_t>(g.right() + 1)};
-}
-
 // A modal box with one OK button; returns when the user has closed it.
 void show_box(QMessageBox::Icon icon, const char* title, const std::string& text) {
     if (!qApp) return;

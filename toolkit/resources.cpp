@@ -1,5 +1,5 @@
 // Resources built into the binary (string table, menu bars, dialogs), the
-// About box, string lists and pattern matching.
+// About box and string lists.
 #include <QApplication>
 #include <QDialog>
 #include <QFile>

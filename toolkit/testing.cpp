@@ -18,11 +18,6 @@ QWidget* client_of(WINDOW win) {
     return rec ? rec->client.data() : nullptr;
 }
 
-RCT rct_of(const QRect& g) {
-    return RCT{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
-               static_cast<int16_t>(g.right() + 1)};
-}
-
 QAction* menu_action(WINDOW win, int16_t tag) {
     WinRec* rec = find_window_quiet(win);
     if (!rec) return nullptr;
@@ -141,11 +136,11 @@ void xvt_test_key(WINDOW win, int16_t ch) {
         {K_UP, Qt::Key_Up},       {K_DOWN, Qt::Key_Down},     {K_LEFT, Qt::Key_Left}, {K_RIGHT, Qt::Key_Right},
         {K_PREV, Qt::Key_PageUp}, {K_NEXT, Qt::Key_PageDown}, {K_HOME, Qt::Key_Home}, {K_END, Qt::Key_End},
     };
-    int key = ch == ' '    ? Qt::Key_Space
-              : ch == '\t' ? Qt::Key_Tab
-              : ch == '\r' ? Qt::Key_Return
+    int key = ch == ' '                  ? Qt::Key_Space
+              : ch == '\t'               ? Qt::Key_Tab
+              : ch == '\r'               ? Qt::Key_Return
               : (ch >= 'a' && ch <= 'z') ? ch - 'a' + Qt::Key_A
-                                        : ch;
+                                         : ch;
     QString text{QChar(ch)};
     if (auto it = named.find(ch); it != named.end()) {
         key = it->second;

@@ -333,8 +333,7 @@ RCT* XVTWI_TX_GET_VIEW(TXEDIT tx, RCT* view) {
     TxRec* t = find_tx(tx);
     if (!t || !view) return nullptr;
     QRect v = view_of(*t);
-    *view = RCT{static_cast<int16_t>(v.top()), static_cast<int16_t>(v.left()), static_cast<int16_t>(v.bottom() + 1),
-                static_cast<int16_t>(v.right() + 1)};
+    *view = rct_of(v);
     return view;
 }
 

@@ -139,10 +139,8 @@ protected:
         if (rec && !rec->backing.isNull()) {
             qreal dpr = rec->backing.devicePixelRatio();
             QRectF area(e->rect());
-            p.drawImage(area, rec->backing,
-                        QRectF(area.topLeft() * dpr, area.size() * dpr));
-        }
-        else
+            p.drawImage(area, rec->backing, QRectF(area.topLeft() * dpr, area.size() * dpr));
+        } else
             p.fillRect(e->rect(), Qt::white);
         // The keyboard's place among the buttons, drawn over what the
         // program drew.
@@ -282,8 +280,8 @@ protected:
         // window manager restores it; minimizing is the user's to do.
         if (e->type() != QEvent::WindowStateChange || !keep_maximized_) return;
         if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            QMetaObject::invokeMethod(this, [this] { setWindowState(windowState() | Qt::WindowMaximized); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() | Qt::WindowMaximized); }, Qt::QueuedConnection);
     }
     void closeEvent(QCloseEvent* e) override {
         // The program decides whether the close box ends it.
@@ -409,8 +407,6 @@ WINDOW finish_creation(WINDOW win) {
     if ((rec = find_window_quiet(win)) && rec->client) invalidate(rec, rec->client->rect());
     return find_window_quiet(win) ? win : 0;
 }
-
-QRect qrect(const RCT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
 }  // namespace
 
@@ -715,8 +711,7 @@ RCT* GET_OUTER_RECT(WINDOW win, RCT* rct) {
         return nullptr;
     }
     QRect r = rec->outer->isWindow() ? rec->outer->frameGeometry() : rec->outer->geometry();
-    *rct = RCT{static_cast<int16_t>(r.top()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.bottom() + 1),
-               static_cast<int16_t>(r.right() + 1)};
+    *rct = rct_of(r);
     return rct;
 }
 

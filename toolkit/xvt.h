@@ -283,9 +283,6 @@ void QUIT_OK(bool ok);
 // E_CREATE reaches the handler before this returns; 0 on failure.
 WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t menu_id, WINDOW parent, uint32_t flags,
                      int32_t event_mask, EVENT_HANDLER handler, int32_t app_data);
-WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW parent, uint32_t flags, int32_t app_data,
-                      int16_t id);
-WINDOW GET_CTL_WINDOW(WINDOW parent, int16_t id);
 // Sends E_DESTROY to the window's children, then to the window, and frees it.
 // A handler may close its own window.
 void CLOSE_WINDOW(WINDOW win);
