@@ -78,6 +78,21 @@ double percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+// The table judges the medians; the percentiles say how far to trust them.
+struct Spread {
+    double median = 0, p10 = 0, p90 = 0;
+};
+
+struct Timed {
+    Spread demo, bare;
+};
+
+Spread spread(const std::vector<double>& v) { return {median(v), percentile(v, 0.1), percentile(v, 0.9)}; }
+
+Timed summarize(const std::vector<double>& demo, const std::vector<double>& bare) {
+    return {spread(demo), spread(bare)};
+}
+
 // ---- Reading what the demonstration shows ---------------------------------
 
 // Whether slide `k` shows where the slide show centres it.
@@ -305,8 +320,7 @@ StartupRun startup_run(const std::string& self, const char* kind) {
 }
 
 struct StartupResult {
-    double demo_ms = 0, bare_ms = 0;
-    double demo_before_main_ms = 0, bare_before_main_ms = 0;
+    Timed total, before_main;
     int runs = 0;
 };
 
@@ -326,7 +340,7 @@ StartupResult bench_startup(const Options& opt) {
             (is_demo ? demo_main : bare_main).push_back(r.before_main_ms);
         }
     }
-    return {median(demo), median(bare), median(demo_main), median(bare_main), opt.runs};
+    return {summarize(demo, bare), summarize(demo_main, bare_main), opt.runs};
 }
 
 // ---- Memory with the four documents open -------------------------------------
@@ -551,8 +565,7 @@ IdleResult bench_idle(const Options& opt) {
 
 struct AdvanceResult {
     bool measured = false;
-    double demo_ms = 0, bare_ms = 0;
-    double demo_p10 = 0, demo_p90 = 0, bare_p10 = 0, bare_p90 = 0;
+    Timed slide;
     int width = 0, height = 0;
 };
 
@@ -634,12 +647,7 @@ AdvanceResult bench_advance(const Options& opt) {
              std::to_string(bare_advances) + " slides");
 
     res.measured = true;
-    res.demo_ms = median(demo);
-    res.bare_ms = median(bare_times);
-    res.demo_p10 = percentile(demo, 0.1);
-    res.demo_p90 = percentile(demo, 0.9);
-    res.bare_p10 = percentile(bare_times, 0.1);
-    res.bare_p90 = percentile(bare_times, 0.9);
+    res.slide = summarize(demo, bare_times);
     return res;
 }
 
@@ -647,9 +655,7 @@ AdvanceResult bench_advance(const Options& opt) {
 
 struct DocumentsResult {
     bool opened = false, changed = false;
-    double open_ms = 0, open_bare_ms = 0, font_ms = 0, font_bare_ms = 0;
-    double open_p10 = 0, open_p90 = 0, open_bare_p10 = 0, open_bare_p90 = 0;
-    double font_p10 = 0, font_p90 = 0, font_bare_p10 = 0, font_bare_p90 = 0;
+    Timed open, font;
     int width = 0, height = 0;  // the review's client area
 };
 
@@ -741,12 +747,7 @@ DocumentsResult bench_documents(const Options& opt) {
     if (xvt_test_live_windows() != windows || xvt_test_live_text_edits() != texts)
         fail("opening and closing the review left windows or text-edits behind");
     res.opened = true;
-    res.open_ms = median(demo);
-    res.open_bare_ms = median(bare_times);
-    res.open_p10 = percentile(demo, 0.1);
-    res.open_p90 = percentile(demo, 0.9);
-    res.open_bare_p10 = percentile(bare_times, 0.1);
-    res.open_bare_p90 = percentile(bare_times, 0.9);
+    res.open = summarize(demo, bare_times);
 
     // Font changes with the review open on both sides, Times and Helvetica
     // in turn.
@@ -792,12 +793,7 @@ DocumentsResult bench_documents(const Options& opt) {
     if (font.family != (demo_serif ? FF_TIMES : FF_HELVETICA) || !document_shown(DOC_REVIEW))
         fail("after the font changes the press review does not show its text in the font last chosen");
     res.changed = true;
-    res.font_ms = median(demo);
-    res.font_bare_ms = median(bare_times);
-    res.font_p10 = percentile(demo, 0.1);
-    res.font_p90 = percentile(demo, 0.9);
-    res.font_bare_p10 = percentile(bare_times, 0.1);
-    res.font_bare_p90 = percentile(bare_times, 0.9);
+    res.font = summarize(demo, bare_times);
     toolbar_command(CMD_REVIEWS);
     xvt_test_process_events();
     return res;
@@ -807,8 +803,7 @@ DocumentsResult bench_documents(const Options& opt) {
 
 struct PrintResult {
     bool measured = false;
-    double demo_ms = 0, bare_ms = 0;
-    double demo_p10 = 0, demo_p90 = 0, bare_p10 = 0, bare_p90 = 0;
+    Timed job;
     int pages = 0;
     long long demo_bytes = 0, bare_bytes = 0;  // of the file checked first
 };
@@ -904,12 +899,7 @@ PrintResult bench_print(const Options& opt) {
                 opt, [&](bool is_demo) { return is_demo ? demo_step() : bare_step(); }, demo, bare_times);
             if (!res.measured) fail("a print of the review left no whole PDF: " + why);
             res.pages = first.pages;
-            res.demo_ms = median(demo);
-            res.bare_ms = median(bare_times);
-            res.demo_p10 = percentile(demo, 0.1);
-            res.demo_p90 = percentile(demo, 0.9);
-            res.bare_p10 = percentile(bare_times, 0.1);
-            res.bare_p90 = percentile(bare_times, 0.9);
+            res.job = summarize(demo, bare_times);
         }
     }
 
@@ -937,7 +927,8 @@ void row(const std::string& name, const std::string& demo, const std::string& ba
                 goal.c_str(), met.c_str());
 }
 
-void ratio_row(const std::string& name, bool measured, double demo, double bare, int decimals) {
+void ratio_row(const std::string& name, bool measured, const Timed& t, int decimals) {
+    double demo = t.demo.median, bare = t.bare.median;
     if (!measured || bare <= 0) {
         row(name, "-", "-", "-", "<= 1.5", "not measured");
         return;
@@ -948,6 +939,14 @@ void ratio_row(const std::string& name, bool measured, double demo, double bare,
     std::snprintf(ratio_text, sizeof ratio_text, "%.2f", ratio);
     row(name, fixed(demo, decimals, "ms"), fixed(bare, decimals, "ms"), ratio_text, "<= 1.5",
         ratio <= 1.5 ? "yes" : "no");
+}
+
+// The tail of an extra line: both sides' spread around the medians.
+std::string spread_text(const Timed& t, int decimals) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "p10-p90 demo %.*f-%.*f ms, bare %.*f-%.*f ms", decimals, t.demo.p10, decimals,
+                  t.demo.p90, decimals, t.bare.p10, decimals, t.bare.p90);
+    return buf;
 }
 
 bool parse_int(const char* text, int& out) {
@@ -1024,17 +1023,15 @@ int main(int argc, char** argv) {
     PrintResult print = started && opt.wants("print") ? bench_print(opt) : PrintResult{};
 
     row("benchmark", "demo", "bare Qt", "ratio", "goal", "met");
-    if (opt.wants("slide"))
-        ratio_row("slide advance (per slide)", advance.measured, advance.demo_ms, advance.bare_ms, 2);
-    if (opt.wants("start-up"))
-        ratio_row("start-up to first slide", startup.runs > 0, startup.demo_ms, startup.bare_ms, 0);
+    if (opt.wants("slide")) ratio_row("slide advance (per slide)", advance.measured, advance.slide, 2);
+    if (opt.wants("start-up")) ratio_row("start-up to first slide", startup.runs > 0, startup.total, 0);
     if (opt.wants("idle") && idle.measured)
         row("idle CPU over 3 s", fixed(idle.cpu_ms, 0, "ms"), "-", "-", "~0", idle.cpu_ms <= 10 ? "yes" : "no");
     else if (opt.wants("idle"))
         row("idle CPU over 3 s", "-", "-", "-", "~0", "not measured");
     if (opt.wants("review")) {
-        ratio_row("open review to first paint", documents.opened, documents.open_ms, documents.open_bare_ms, 2);
-        ratio_row("font change (re-wrap, repaint)", documents.changed, documents.font_ms, documents.font_bare_ms, 2);
+        ratio_row("open review to first paint", documents.opened, documents.open, 2);
+        ratio_row("font change (re-wrap, repaint)", documents.changed, documents.font, 2);
     }
     if (opt.wants("memory") && memory.measured) {
         // Judged as printed, like the ratios.
@@ -1047,28 +1044,21 @@ int main(int argc, char** argv) {
     } else if (opt.wants("memory")) {
         row("memory, four documents open", "-", "-", "-", "<= +15 MB", "not measured");
     }
-    if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.demo_ms, print.bare_ms, 1);
+    if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.job, 1);
 
     std::printf("\n");
     if (advance.measured)
-        std::printf(
-            "slide advance: %d rounds x %d slides per side, window %dx%d; median of single slides; "
-            "p10-p90 demo %.2f-%.2f ms, bare %.2f-%.2f ms\n",
-            opt.rounds, opt.iterations, advance.width, advance.height, advance.demo_p10, advance.demo_p90,
-            advance.bare_p10, advance.bare_p90);
+        std::printf("slide advance: %d rounds x %d slides per side, window %dx%d; median of single slides; %s\n",
+                    opt.rounds, opt.iterations, advance.width, advance.height, spread_text(advance.slide, 2).c_str());
     if (startup.runs > 0)
         std::printf("start-up: %d runs per side, medians; main() reached after %.0f ms (demo), %.0f ms (bare)\n",
-                    startup.runs, startup.demo_before_main_ms, startup.bare_before_main_ms);
+                    startup.runs, startup.before_main.demo.median, startup.before_main.bare.median);
     if (documents.opened)
-        std::printf(
-            "open review: %d rounds x %d openings per side, client area %dx%d; p10-p90 demo %.2f-%.2f ms, "
-            "bare %.2f-%.2f ms\n",
-            opt.rounds, opt.doc_iterations, documents.width, documents.height, documents.open_p10, documents.open_p90,
-            documents.open_bare_p10, documents.open_bare_p90);
+        std::printf("open review: %d rounds x %d openings per side, client area %dx%d; %s\n", opt.rounds,
+                    opt.doc_iterations, documents.width, documents.height, spread_text(documents.open, 2).c_str());
     if (documents.changed)
-        std::printf("font change: %d rounds x %d changes per side; p10-p90 demo %.2f-%.2f ms, bare %.2f-%.2f ms\n",
-                    opt.rounds, opt.doc_iterations, documents.font_p10, documents.font_p90, documents.font_bare_p10,
-                    documents.font_bare_p90);
+        std::printf("font change: %d rounds x %d changes per side; %s\n", opt.rounds, opt.doc_iterations,
+                    spread_text(documents.font, 2).c_str());
     if (memory.measured)
         std::printf(
             "memory: VmRSS, median of %d runs per side; anonymous %.1f MB (demo), %.1f MB (bare); "
@@ -1077,11 +1067,9 @@ int main(int argc, char** argv) {
             static_cast<double>(memory.demo.file) / 1024, static_cast<double>(memory.bare.file) / 1024);
     if (print.measured)
         std::printf(
-            "print review: %d rounds x %d jobs per side, %d page(s), first files %.0f kB (demo), %.0f kB (bare); "
-            "p10-p90 demo %.1f-%.1f ms, bare %.1f-%.1f ms\n",
+            "print review: %d rounds x %d jobs per side, %d page(s), first files %.0f kB (demo), %.0f kB (bare); %s\n",
             opt.rounds, opt.doc_iterations, print.pages, static_cast<double>(print.demo_bytes) / 1024,
-            static_cast<double>(print.bare_bytes) / 1024, print.demo_p10, print.demo_p90, print.bare_p10,
-            print.bare_p90);
+            static_cast<double>(print.bare_bytes) / 1024, spread_text(print.job, 1).c_str());
     if (idle.measured) {
         std::printf("idle: %d thread(s), settled 1 s, measured over 3 s in clock ticks of %ld ms", idle.threads,
                     1000 / sysconf(_SC_CLK_TCK));
