@@ -48,7 +48,7 @@ void menu_command(WINDOW win, int16_t tag);
 void toolbar_command(int16_t id);
 // E_QUIT in any window: yes when asked, otherwise the program ends.
 void answer_quit(const EVENT* ep);
-void draw_slide();
+void draw_slide(WINDOW win);
 void show_caption(WINDOW win);
 void start_slide_timer();
 void stop_slide_timer();

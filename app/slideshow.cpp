@@ -24,7 +24,6 @@ constexpr int16_t SLIDE_BAND_TOP = 40;     // below the toolbar
 constexpr int16_t SLIDE_BAND_BOTTOM = 43;  // above the caption band
 constexpr uint32_t CAPTION_ATTRS = TX_READONLY | TX_WRAP | TX_BORDER | TX_NOCOPY | TX_NOMENU;
 constexpr int16_t LAST_SLIDE = SLIDE_COUNT - 1;
-constexpr int16_t LAST_CAPTION = 2 * LAST_SLIDE;
 
 WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
 
@@ -73,13 +72,20 @@ void destroy(WINDOW win) {
     stop_slide_timer();
 }
 
-void tick(WINDOW win) {
-    if (++current_slide == SLIDE_COUNT) current_slide = 0;
-    if (current_slide == LAST_SLIDE) stop_slide_timer();
-    draw_slide();
-    caption_index += 2;
-    if (caption_index > LAST_CAPTION) caption_index = 0;
+int16_t wrapped(int k) { return static_cast<int16_t>((k + SLIDE_COUNT) % SLIDE_COUNT); }
+
+// Every way the show moves ends here: the slide drawn, its caption shown.
+void show_slide(WINDOW win, int16_t slide) {
+    current_slide = slide;
+    caption_index = static_cast<int16_t>(2 * slide);
+    draw_slide(win);
     show_caption(win);
+}
+
+void tick(WINDOW win) {
+    int16_t next = wrapped(current_slide + 1);
+    if (next == LAST_SLIDE) stop_slide_timer();
+    show_slide(win, next);
 }
 
 }  // namespace
@@ -88,10 +94,7 @@ int32_t task_eh(WINDOW win, EVENT* ep) {
     switch (ep->type) {
         case E_CREATE: create(win); break;
         case E_DESTROY: destroy(win); break;
-        case E_UPDATE:
-            CLEAR_WINDOW(win, BACKGROUND);
-            draw_slide();
-            break;
+        case E_UPDATE: draw_slide(win); break;
         case E_CLOSE: CLOSE_WINDOW(win); break;
         case E_COMMAND: menu_command(win, ep->v.cmd.tag); break;
         case E_CHAR:
@@ -118,8 +121,7 @@ void answer_quit(const EVENT* ep) {
         CLOSE_WINDOW(task_window());
 }
 
-void draw_slide() {
-    WINDOW win = task_window();
+void draw_slide(WINDOW win) {
     CLEAR_WINDOW(win, BACKGROUND);
     int16_t id = slide_bitmaps[current_slide];
     PICTURE pic = picture_load_resource(id);
@@ -176,23 +178,14 @@ void toolbar_command(int16_t id) {
     stop_slide_timer();
     switch (id) {
         case CMD_PREVIOUS:
-            if (--current_slide < 0)
-                current_slide = LAST_SLIDE;
-            else
-                start_slide_timer();
-            draw_slide();
-            caption_index -= 2;
-            if (caption_index < 0) caption_index = LAST_CAPTION;
-            show_caption(task);
+            // Back past the first slide lands on the last, where the show stops.
+            if (current_slide > 0) start_slide_timer();
+            show_slide(task, wrapped(current_slide - 1));
             break;
         case CMD_EXIT: CLOSE_WINDOW(task); break;
         case CMD_NEXT:
-            if (++current_slide == SLIDE_COUNT) current_slide = 0;
-            if (current_slide != LAST_SLIDE) start_slide_timer();
-            draw_slide();
-            caption_index += 2;
-            if (caption_index > LAST_CAPTION) caption_index = 0;
-            show_caption(task);
+            if (wrapped(current_slide + 1) != LAST_SLIDE) start_slide_timer();
+            show_slide(task, wrapped(current_slide + 1));
             break;
         default: document_command(id); break;
     }
