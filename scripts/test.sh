@@ -23,15 +23,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_BENCH=OFF
-echo "== fuzzing (libFuzzer, ASan, UBSan), ${FUZZ_SECONDS:=30} s a target"
-cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF \
-    -DTARVEX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-for target in "$top"/tests/fuzz/corpus_*; do
-    name=fuzz_${target##*/corpus_}
-    cmake --build "$top/build-fuzz" --target "$name" -j"$jobs"
-    work=$(mktemp -d)
-    (cd "$work" && "$top/build-fuzz/tests/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -max_len=4096 \
-        -close_fd_mask=2 -print_final_stats=1 "$work" "$target")
-    rm -rf "$work"
-done
+"$top/scripts/fuzz.sh" "${FUZZ_SECONDS:-30}"
 echo "All tests passed."
