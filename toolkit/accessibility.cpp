@@ -113,7 +113,9 @@ void mark_list(QWidget* list) {
     list->setProperty(kListProperty, true);
 }
 
-void record_accessibility_event(const std::string& what) { announced().push_back(what); }
+void record_accessibility_event(const std::string& what) {
+    if (backend().test_mode) announced().push_back(what);  // for the tests alone, as messages are
+}
 
 void WIN_SET_ACCESSIBLE(WINDOW win, int16_t role, const char* name, const char* description) {
     WinRec* rec = find_window(win);

@@ -28,7 +28,11 @@ void show_box(QMessageBox::Icon icon, const char* title, const std::string& text
 
 }  // namespace
 
-void record_message(XVT_MESSAGE_KIND kind, const std::string& text) { backend().messages.push_back({kind, text}); }
+// Kept only for the tests that read them: a show running for days must not
+// collect every message it ever gave.
+void record_message(XVT_MESSAGE_KIND kind, const std::string& text) {
+    if (backend().test_mode) backend().messages.push_back({kind, text});
+}
 
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe) {
     Backend& b = backend();
