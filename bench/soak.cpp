@@ -1,0 +1,80 @@
+// tarvex_soak: the demonstration run for a long time through the testing
+// surface, to show that memory and handles do not creep up. Prints one line;
+// exits non-zero only when something did not work, never because memory grew.
+//
+//   tarvex_soak [--ticks N] [--cycles N] [--arrange N]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "soak_loop.h"
+#include "xvt_test.h"
+
+namespace {
+
+// Resident memory in KB; -1 when it cannot be read.
+long resident_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+bool parse(int argc, char** argv, SoakCounts& counts) {
+    for (int i = 1; i < argc; ++i) {
+        long* target = nullptr;
+        if (std::strcmp(argv[i], "--ticks") == 0) target = &counts.ticks;
+        if (std::strcmp(argv[i], "--cycles") == 0) target = &counts.cycles;
+        if (std::strcmp(argv[i], "--arrange") == 0) target = &counts.arrange;
+        if (!target || i + 1 >= argc) {
+            std::fprintf(stderr, "usage: tarvex_soak [--ticks N] [--cycles N] [--arrange N]\n");
+            return false;
+        }
+        char* end = nullptr;
+        *target = std::strtol(argv[++i], &end, 10);
+        if (*end != '\0' || *target < 0) {
+            std::fprintf(stderr, "tarvex_soak: %s wants a count, not '%s'\n", argv[i - 1], argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SoakCounts counts;
+    if (!parse(argc, argv, counts)) return 2;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qt_argc = 1;
+    xvt_test_init(&qt_argc, argv);
+
+    if (!soak_start()) {
+        std::fprintf(stderr, "tarvex_soak: the demonstration did not open its task window\n");
+        return 1;
+    }
+    SoakHandles start = soak_handles();
+    long warm_kb = -1;
+    SoakResult r = soak_run(counts, [&] { warm_kb = resident_kb(); });
+    if (warm_kb < 0) warm_kb = resident_kb();  // nothing to warm up on
+    xvt_test_process_events();
+    long end_kb = resident_kb();
+    SoakHandles end = soak_handles();
+
+    bool ok = r.problem.empty();
+    if (!ok) std::fprintf(stderr, "tarvex_soak: %s\n", r.problem.c_str());
+    if (warm_kb < 0 || end_kb < 0) {
+        std::fprintf(stderr, "tarvex_soak: cannot read VmRSS from /proc/self/status\n");
+        ok = false;
+    }
+    bool back = end == start;
+    if (!back)
+        std::fprintf(stderr, "tarvex_soak: handles at start: %s\ntarvex_soak: handles at end:   %s\n",
+                     describe(start).c_str(), describe(end).c_str());
+    std::printf("soak: ticks %ld, open/close %ld, arrange %ld; rss growth %ld KB; handles back to start: %s\n", r.ticks,
+                r.cycles, r.arrange, end_kb - warm_kb, back ? "yes" : "no");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,158 @@
+#include "soak_loop.h"
+
+#include <algorithm>
+
+#include "demo.h"
+#include "documents.h"
+#include "internal.h"
+#include "toolbar.h"
+#include "xvt_test.h"
+
+namespace {
+
+// The main toolbar's toggle button of each document, by its table index.
+constexpr int16_t kButtons[DOCUMENT_COUNT] = {CMD_INFO, CMD_QUESTIONS, CMD_ORDER_FORM, CMD_REVIEWS};
+
+WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
+
+// As a user does it: the mouse on the button, so the control's own path runs.
+void press(int16_t button) {
+    WINDOW w = toolbar_get_ctl_window(main_toolbar, button);
+    xvt_test_mouse(w, E_MOUSE_DOWN, PNT{10, 10});
+    xvt_test_mouse(w, E_MOUSE_UP, PNT{10, 10});
+    xvt_test_process_events();
+}
+
+bool tick(std::string& problem) {
+    WINDOW task = task_window();
+    auto timers = xvt_test_timers(task);
+    if (timers.empty()) {
+        // The show stops on its last slide; Next starts it again.
+        toolbar_command(CMD_NEXT);
+        xvt_test_process_events();
+        timers = xvt_test_timers(task);
+    }
+    if (timers.size() != 1) {
+        problem = "the task window has " + std::to_string(timers.size()) + " timers, not one";
+        return false;
+    }
+    if (!xvt_test_fire_timer(timers[0].id)) {
+        problem = "the slide timer did not fire";
+        return false;
+    }
+    xvt_test_process_events();
+    return true;
+}
+
+bool open_doc(int16_t i, std::string& problem) {
+    press(kButtons[i]);
+    if (doc_table[i].window > 0 && !doc_table[i].closed) return true;
+    problem = "document " + std::to_string(i) + " did not open";
+    return false;
+}
+
+bool close_doc(int16_t i, bool by_box, std::string& problem) {
+    if (by_box)
+        xvt_test_close_box(doc_table[i].window);
+    else
+        press(kButtons[i]);
+    xvt_test_process_events();
+    if (doc_table[i].window == 0 && doc_table[i].closed) return true;
+    problem = "document " + std::to_string(i) + " did not close by its " + (by_box ? "close box" : "button");
+    return false;
+}
+
+// Every document in turn, each closed by both ways over two turns.
+bool cycle(long n, std::string& problem) {
+    auto i = static_cast<int16_t>(n % DOCUMENT_COUNT);
+    return open_doc(i, problem) && close_doc(i, (n / DOCUMENT_COUNT) % 2 == 1, problem);
+}
+
+bool all_placed(const std::vector<int16_t>& docs, int16_t tiled, std::string& problem, const char* what) {
+    for (int16_t i : docs)
+        if (doc_table[i].tiled != tiled) {
+            problem = std::string(what) + " left document " + std::to_string(i) + " as it was";
+            return false;
+        }
+    return true;
+}
+
+bool arrange(long n, std::string& problem) {
+    std::vector<int16_t> docs;
+    for (long k = 0; k < 2 + n % 3; ++k) docs.push_back(static_cast<int16_t>((n + k) % DOCUMENT_COUNT));
+    for (int16_t i : docs)
+        if (!open_doc(i, problem)) return false;
+    WINDOW task = task_window();
+    if (!xvt_test_choose_menu(task, MENU_TILE)) {
+        problem = "Tile could not be chosen";
+        return false;
+    }
+    xvt_test_process_events();
+    if (!all_placed(docs, 1, problem, "Tile")) return false;
+    if (!xvt_test_choose_menu(task, MENU_CASCADE)) {
+        problem = "Cascade could not be chosen";
+        return false;
+    }
+    xvt_test_process_events();
+    if (!all_placed(docs, 0, problem, "Cascade")) return false;
+    for (size_t k = 0; k < docs.size(); ++k)
+        if (!close_doc(docs[k], (n + static_cast<long>(k)) % 2 == 0, problem)) return false;
+    return true;
+}
+
+// The testing surface keeps every message and announcement for a test to
+// read; over a long run those records would pass for growth of the program.
+bool drain_records(std::string& problem) {
+    for (const XVT_TEST_MESSAGE& m : xvt_test_messages())
+        if (m.kind != MSG_DBG) {
+            problem = "the program said: " + m.text;
+            return false;
+        }
+    xvt_test_clear_messages();
+    xvt_test_clear_accessibility_events();
+    return true;
+}
+
+}  // namespace
+
+SoakHandles soak_handles() {
+    return {xvt_test_live_windows(), xvt_test_live_text_edits(), xvt_test_live_fonts(), xvt_test_live_pictures(),
+            xvtcm_record_count()};
+}
+
+std::string describe(const SoakHandles& h) {
+    return "windows " + std::to_string(h.windows) + ", text edits " + std::to_string(h.text_edits) + ", fonts " +
+           std::to_string(h.fonts) + ", pictures " + std::to_string(h.pictures) + ", records " +
+           std::to_string(h.records);
+}
+
+WINDOW soak_start() {
+    xvt_app_main(0, nullptr);
+    xvt_test_process_events();
+    return task_window();
+}
+
+SoakResult soak_run(const SoakCounts& counts, const std::function<void()>& warm) {
+    SoakResult r;
+    long steps = std::max({counts.ticks, counts.cycles, counts.arrange, 1L});
+    long warm_step = std::max(1L, steps / 50);
+    // Each kind keeps to its share of the steps done so far; the ticks come
+    // first, while no document is open and the show runs.
+    for (long s = 1; s <= steps; ++s) {
+        while (r.ticks < counts.ticks * s / steps) {
+            if (!tick(r.problem)) return r;
+            ++r.ticks;
+        }
+        while (r.cycles < counts.cycles * s / steps) {
+            if (!cycle(r.cycles, r.problem)) return r;
+            ++r.cycles;
+        }
+        while (r.arrange < counts.arrange * s / steps) {
+            if (!arrange(r.arrange, r.problem)) return r;
+            ++r.arrange;
+        }
+        if (!drain_records(r.problem)) return r;
+        if (s == warm_step && warm) warm();
+    }
+    return r;
+}
