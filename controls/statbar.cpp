@@ -107,30 +107,7 @@ void statbar_set_creation_args(XVTCM_CREATE_ARGS* args) {
     if (!args) return;
     int16_t count = args->prop_count;
     char** props = args->prop_list;
-    bool autosize = true, translate = true, scale = true;
     int16_t height = DEFAULT_HEIGHT;
-    PNT pos{0, 0}, size{0, 0};
-
-    if (XVTCM_has_prop(count, props, "AUTOSIZED")) {
-        autosize = true;
-        scale = false;
-    }
-    if (XVTCM_has_prop(count, props, "SCALED")) {
-        autosize = false;
-        scale = true;
-    }
-    if (XVTCM_has_prop(count, props, "TRANSLATED")) {
-        autosize = false;
-        translate = true;
-    }
-    if (XVTCM_get_pair(count, props, "POS", &pos)) {
-        autosize = false;
-        translate = false;
-    }
-    if (XVTCM_get_pair(count, props, "SIZE", &size)) {
-        autosize = false;
-        scale = false;
-    }
     XVTCM_get_short(count, props, "HEIGHT", &height);
 
     WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
@@ -150,18 +127,13 @@ void statbar_set_creation_args(XVTCM_CREATE_ARGS* args) {
         return;
     }
 
-    RCT r = args->rect;
-    if (autosize) {
+    if (args->placement.autosized.value_or(true)) {
         RCT p{0, 0, 0, 0};
         GET_CLIENT_RECT(args->parent, &p);
-        r = RCT{i16(p.bottom - height), p.left, p.bottom, p.right};
+        args->rect = RCT{i16(p.bottom - height), p.left, p.bottom, p.right};
     } else {
-        r.left = translate ? XVTCM_to_pixels_h(args->rect.left) : pos.h;
-        r.top = translate ? XVTCM_to_pixels_v(args->rect.top) : pos.v;
-        r.right = scale ? XVTCM_to_pixels_h(args->rect.right) : i16(r.left + size.h);
-        r.bottom = scale ? XVTCM_to_pixels_v(args->rect.bottom) : i16(r.top + size.v);
+        args->rect = XVTCM_place(args->placement, args->rect, PNT{0, 0});
     }
-    args->rect = r;
 }
 
 void on_create(WINDOW win, Model* m) {
@@ -178,9 +150,10 @@ void on_create(WINDOW win, Model* m) {
     const char* title = XVTCM_get_title(win);
     copy_text(m->title, title ? title : "");
     m->default_text[0] = '\0';
-    m->autosized = 1;
-    m->scaled = 1;
-    m->translated = 1;
+    XVTCM_PLACEMENT placed = XVTCM_get_placement(win);
+    m->autosized = placed.autosized.value_or(true);
+    m->scaled = placed.scaled.value_or(true);
+    m->translated = placed.translated.value_or(true);
     m->plain = color ? 0 : 1;
     m->task_win = 0;
     m->debug = 0;
@@ -191,26 +164,6 @@ void on_create(WINDOW win, Model* m) {
     m->text_color = COLOR_BLACK;
     GET_CLIENT_RECT(win, &m->client_rect);
 
-    if (XVTCM_has_prop(count, props, "AUTOSIZED")) {
-        m->autosized = 1;
-        m->scaled = 0;
-    }
-    if (XVTCM_has_prop(count, props, "SCALED")) {
-        m->autosized = 0;
-        m->scaled = 1;
-    }
-    if (XVTCM_has_prop(count, props, "TRANSLATED")) {
-        m->autosized = 0;
-        m->translated = 1;
-    }
-    if (XVTCM_has_prop(count, props, "POS")) {
-        m->autosized = 0;
-        m->translated = 0;
-    }
-    if (XVTCM_has_prop(count, props, "SIZE")) {
-        m->autosized = 0;
-        m->scaled = 0;
-    }
     if (XVTCM_has_prop(count, props, "DEBUG")) m->debug = 1;
     // Before the colours, so that explicit colours win over the plain ones.
     if (XVTCM_has_prop(count, props, "PLAIN")) {

@@ -134,42 +134,24 @@ bool cancel_press(WINDOW win, Model* m) {
 
 void toglbutn_set_creation_args(XVTCM_CREATE_ARGS* args) {
     if (!args) return;
-    int16_t count = args->prop_count;
-    char** props = args->prop_list;
-    bool autosize = true, translate = true, scale = true;
+    const XVTCM_PLACEMENT& placed = args->placement;
     // A size that never arrives (AUTOSIZED then POS alone) keeps the
     // autosized one rather than an undefined one.
-    PNT pos{0, 0}, size{kAutosize, kAutosize};
-
-    if (XVTCM_has_prop(count, props, "AUTOSIZED")) autosize = true, scale = false;
-    if (XVTCM_has_prop(count, props, "SCALED")) autosize = false, scale = true;
-    if (XVTCM_has_prop(count, props, "TRANSLATED")) autosize = false, translate = true;
-    if (XVTCM_get_pair(count, props, "POS", &pos)) autosize = false, translate = false;
-    if (XVTCM_get_pair(count, props, "SIZE", &size)) autosize = false, scale = false;
-
-    RCT& r = args->rect;
-    int16_t left = translate ? XVTCM_to_pixels_h(r.left) : pos.h;
-    int16_t top = translate ? XVTCM_to_pixels_v(r.top) : pos.v;
-    int16_t right, bottom;
-    if (autosize) {
-        right = static_cast<int16_t>(left + kAutosize);
-        bottom = static_cast<int16_t>(top + kAutosize);
-    } else if (scale) {
-        right = XVTCM_to_pixels_h(r.right);
-        bottom = XVTCM_to_pixels_v(r.bottom);
-    } else {
-        right = static_cast<int16_t>(left + size.h);
-        bottom = static_cast<int16_t>(top + size.v);
+    RCT r = XVTCM_place(placed, args->rect, PNT{kAutosize, kAutosize});
+    if (placed.autosized.value_or(true)) {
+        r.right = static_cast<int16_t>(r.left + kAutosize);
+        r.bottom = static_cast<int16_t>(r.top + kAutosize);
     }
-    r = RCT{top, left, bottom, right};
+    args->rect = r;
 }
 
 void set_defaults(WINDOW win, Model* m) {
     m->state = TOGLBUTN_UP;
     m->saved_state = TOGLBUTN_UP;
-    m->autosized = 1;
-    m->scaled = 0;
-    m->translated = 1;
+    XVTCM_PLACEMENT placed = XVTCM_get_placement(win);
+    m->autosized = placed.autosized.value_or(true);
+    m->scaled = placed.scaled.value_or(false);
+    m->translated = placed.translated.value_or(true);
     m->toggles = 1;
     m->debug = 0;
     m->desc[0] = '\0';
@@ -187,11 +169,6 @@ void set_defaults(WINDOW win, Model* m) {
 }
 
 void apply_props(Model* m, int16_t count, char** props) {
-    if (XVTCM_has_prop(count, props, "AUTOSIZED")) m->autosized = 1, m->scaled = 0, m->translated = 1;
-    if (XVTCM_has_prop(count, props, "SCALED")) m->autosized = 0, m->scaled = 1;
-    if (XVTCM_has_prop(count, props, "TRANSLATED")) m->autosized = 0, m->translated = 1;
-    if (XVTCM_has_prop(count, props, "POS")) m->autosized = 0, m->translated = 0, m->scaled = 1;
-    if (XVTCM_has_prop(count, props, "SIZE")) m->autosized = 0, m->scaled = 0;
     if (const char* desc = XVTCM_find_prop(count, props, "DESC")) copy_text(m->desc, desc);
     if (XVTCM_get_color(count, props, "BACK_COLOR", &m->back_color)) m->use_parent_back = 0;
     XVTCM_get_color(count, props, "FILL_COLOR", &m->fill_color);

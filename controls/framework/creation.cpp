@@ -15,18 +15,44 @@ int32_t ignore_events(WINDOW, EVENT*) { return 0; }
 WINDOW XVTCM_create(int16_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t prop_count,
                     char** prop_list, WINDOW parent, int16_t, int32_t, const char*, EVENT_HANDLER handler,
                     XVTCM_CREATION_STEP step) {
-    XVTCM_CREATE_ARGS args{W_NO_BORDER, RCT{top, left, bottom, right}, parent, 0, -1, handler, id, prop_count,
-                           prop_list};
+    XVTCM_CREATE_ARGS args{W_NO_BORDER, RCT{top, left, bottom, right},
+                           parent,      0,
+                           -1,          handler,
+                           id,          prop_count,
+                           prop_list,   XVTCM_read_placement(prop_count, prop_list)};
     if (step) step(&args);
     if (!args.parent) return 0;
     if (args.parent == GET_VALUE(0, ATTR_TASK_WINDOW) && GET_VALUE(0, ATTR_MULTIPLE_DOC_MODE))
         XVT_FATAL("Cannot parent controls to TASK_WIN on Windows in MDI-mode yet!");
 
-    int32_t token = xvtcm_begin_creation(XVTCM_CREATION_DATA{args.id, args.prop_count, args.prop_list, handler});
+    int32_t token =
+        xvtcm_begin_creation(XVTCM_CREATION_DATA{args.id, args.prop_count, args.prop_list, handler, args.placement});
     WINDOW win = CREATE_WINDOW(args.kind, &args.rect, "", 0, args.parent, args.flags, args.event_mask,
                                args.handler ? args.handler : XVTCM_default_eh, token);
     xvtcm_end_creation(token);
     return win;
+}
+
+XVTCM_PLACEMENT XVTCM_read_placement(int16_t count, char** props) {
+    XVTCM_PLACEMENT p;
+    if (XVTCM_has_prop(count, props, "AUTOSIZED")) p.autosized = true, p.scaled = false;
+    if (XVTCM_has_prop(count, props, "SCALED")) p.autosized = false, p.scaled = true;
+    if (XVTCM_has_prop(count, props, "TRANSLATED")) p.autosized = false, p.translated = true;
+    PNT pair{0, 0};
+    if (XVTCM_get_pair(count, props, "POS", &pair)) p.autosized = false, p.translated = false, p.pos = pair;
+    if (XVTCM_get_pair(count, props, "SIZE", &pair)) p.autosized = false, p.scaled = false, p.size = pair;
+    return p;
+}
+
+RCT XVTCM_place(const XVTCM_PLACEMENT& p, const RCT& design, PNT no_size) {
+    PNT pos = p.pos.value_or(PNT{0, 0}), size = p.size.value_or(no_size);
+    RCT r{};
+    r.left = p.translated.value_or(true) ? XVTCM_to_pixels_h(design.left) : pos.h;
+    r.top = p.translated.value_or(true) ? XVTCM_to_pixels_v(design.top) : pos.v;
+    bool scaled = p.scaled.value_or(true);
+    r.right = scaled ? XVTCM_to_pixels_h(design.right) : static_cast<int16_t>(r.left + size.h);
+    r.bottom = scaled ? XVTCM_to_pixels_v(design.bottom) : static_cast<int16_t>(r.top + size.v);
+    return r;
 }
 
 int16_t XVTCM_notify(WINDOW win, XVTCM_NOTICE* notice) {

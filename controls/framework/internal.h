@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "xvt.h"
+#include "xvtcm.h"
 
 // The creation data a new control window carries while XVTCM_create runs.
 // A window's application data holds 32 bits, so it carries a token into a
@@ -13,6 +14,7 @@ struct XVTCM_CREATION_DATA {
     int16_t prop_count;
     char** prop_list;
     EVENT_HANDLER kind;  // the control type's handler: what kind of control it is
+    XVTCM_PLACEMENT placement;
 };
 
 // A token (never 0) that stands for `data` until xvtcm_end_creation.

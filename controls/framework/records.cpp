@@ -16,6 +16,7 @@ struct ControlRecord {
     int16_t prop_count;
     char** prop_list;
     EVENT_HANDLER kind;
+    XVTCM_PLACEMENT placement;
 };
 
 // A parent's controls, most recently created first. A parent record goes
@@ -53,7 +54,7 @@ bool make_record(WINDOW win) {
         parents.insert(parents.begin(), ParentRecord{parent, {}});
         p = &parents.front();
     }
-    ControlRecord rec{win, nullptr, 0, 0, nullptr, nullptr};
+    ControlRecord rec{win, nullptr, 0, 0, nullptr, nullptr, {}};
     int32_t token = GET_APP_DATA(win);
     XVTCM_CREATION_DATA data;
     if (token != 0 && xvtcm_creation_data(token, &data)) {
@@ -62,6 +63,7 @@ bool make_record(WINDOW win) {
         rec.prop_count = data.prop_count;
         rec.prop_list = data.prop_list;
         rec.kind = data.kind;
+        rec.placement = data.placement;
     }
     p->controls.insert(p->controls.begin(), rec);
     return true;
@@ -141,6 +143,11 @@ char** XVTCM_get_props(WINDOW win, int16_t* count) {
     ControlRecord* rec = find_control(win);
     if (count) *count = rec ? rec->prop_count : 0;
     return rec ? rec->prop_list : nullptr;
+}
+
+XVTCM_PLACEMENT XVTCM_get_placement(WINDOW win) {
+    ControlRecord* rec = find_control(win);
+    return rec ? rec->placement : XVTCM_PLACEMENT{};
 }
 
 const char* XVTCM_get_title(WINDOW win) {

@@ -3,6 +3,8 @@
 // id, a rectangle and a prop_list, and notification of the parent.
 #pragma once
 
+#include <optional>
+
 #include "xvt.h"
 
 // ---- Constants ------------------------------------------------------------
@@ -22,6 +24,18 @@ struct XVTCM_NOTICE {
     char kind_name[XVTCM_KIND_NAME_SIZE];
 };
 
+// The placement options a control was created with (AUTOSIZED, SCALED,
+// TRANSLATED, POS and SIZE), read once when it is made. A flag that no
+// option sets stays empty, so the creation step and the model each keep
+// their own default; later options win over earlier ones.
+struct XVTCM_PLACEMENT {
+    std::optional<bool> autosized;
+    std::optional<bool> scaled;      // right and bottom from the design rectangle
+    std::optional<bool> translated;  // left and top from the design rectangle
+    std::optional<PNT> pos;
+    std::optional<PNT> size;
+};
+
 // What XVTCM_create makes a window from; a control's creation-arguments step
 // may rewrite it (rectangle, kind, parent, flags).
 struct XVTCM_CREATE_ARGS {
@@ -34,6 +48,7 @@ struct XVTCM_CREATE_ARGS {
     int16_t id;
     int16_t prop_count;
     char** prop_list;
+    XVTCM_PLACEMENT placement;  // read from prop_list before the step runs
 };
 
 using XVTCM_CREATION_STEP = void (*)(XVTCM_CREATE_ARGS* args);
@@ -70,6 +85,16 @@ const char* XVTCM_get_title(WINDOW win);
 // the same value. None when the key is not there.
 char* XVTCM_find_prop(int16_t count, char** props, const char* key);
 int16_t XVTCM_has_prop(int16_t count, char** props, const char* key);
+
+// The placement options of a prop_list.
+XVTCM_PLACEMENT XVTCM_read_placement(int16_t count, char** props);
+// The placement the control was created with; all empty for a window that
+// XVTCM_create did not make.
+XVTCM_PLACEMENT XVTCM_get_placement(WINDOW win);
+// The rectangle a placement gives when the control is not autosized: each
+// corner from the design rectangle in pixels, or from POS and SIZE (SIZE
+// defaulting to `no_size`) when the options say so.
+RCT XVTCM_place(const XVTCM_PLACEMENT& placement, const RCT& design, PNT no_size);
 
 // The most recently created control of `parent` with that id, or 0.
 WINDOW XVTCM_find_ctl_window(WINDOW parent, int16_t id);

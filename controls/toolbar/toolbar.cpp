@@ -25,17 +25,11 @@ void set_creation_args(XVTCM_CREATE_ARGS* args) {
     }
     int16_t n = args->prop_count;
     char** props = args->prop_list;
-    bool autosize = true, translate = true, scale = true, vertical = false;
+    bool vertical = false;
     int16_t height = DEFAULT_HEIGHT, width = DEFAULT_WIDTH;
-    PNT pos{0, 0}, size{0, 0};
 
     if (XVTCM_has_prop(n, props, "VERTICAL")) vertical = true;
     if (XVTCM_has_prop(n, props, "HORIZONTAL")) vertical = false;
-    if (XVTCM_has_prop(n, props, "AUTOSIZED")) autosize = true, scale = false;
-    if (XVTCM_has_prop(n, props, "SCALED")) autosize = false, scale = true;
-    if (XVTCM_has_prop(n, props, "TRANSLATED")) autosize = false, translate = true;
-    if (XVTCM_get_pair(n, props, "POS", &pos)) autosize = false, translate = false;
-    if (XVTCM_get_pair(n, props, "SIZE", &size)) autosize = false, scale = false;
     XVTCM_get_short(n, props, "HEIGHT", &height);
     XVTCM_get_short(n, props, "WIDTH", &width);
     if (XVTCM_has_prop(n, props, "TASK_WIN")) {
@@ -49,22 +43,16 @@ void set_creation_args(XVTCM_CREATE_ARGS* args) {
         return;
     }
 
-    RCT& r = args->rect;
-    if (autosize) {
+    if (args->placement.autosized.value_or(true)) {
         RCT p{};
         GET_CLIENT_RECT(args->parent, &p);
         RCT out{p.top, p.left, 0, 0};
         out.bottom = vertical ? AUTOSIZED_LENGTH : static_cast<int16_t>(out.top + height);
         out.right = vertical ? static_cast<int16_t>(out.left + width) : AUTOSIZED_LENGTH;
-        r = out;
+        args->rect = out;
         return;
     }
-    RCT out{};
-    out.left = translate ? XVTCM_to_pixels_h(r.left) : pos.h;
-    out.top = translate ? XVTCM_to_pixels_v(r.top) : pos.v;
-    out.right = scale ? XVTCM_to_pixels_h(r.right) : static_cast<int16_t>(out.left + size.h);
-    out.bottom = scale ? XVTCM_to_pixels_v(r.bottom) : static_cast<int16_t>(out.top + size.v);
-    r = out;
+    args->rect = XVTCM_place(args->placement, args->rect, PNT{0, 0});
 }
 
 // The items take the colour behind them from these tools, so they are set
@@ -112,15 +100,15 @@ void create(WINDOW win, TOOLBAR_MODEL* m) {
     XVTCM_get_short(n, props, "TOP_START", &m->top_start);
     m->vertical = XVTCM_has_prop(n, props, "VERTICAL");
     m->task_win = XVTCM_has_prop(n, props, "TASK_WIN");
-    auto take_real_size = [m] {
+    XVTCM_PLACEMENT placed = XVTCM_get_placement(win);
+    m->autosized = placed.autosized.value_or(true);
+    m->scaled = placed.scaled.value_or(false);
+    m->translated = placed.translated.value_or(false);
+    // A toolbar placed by its options is as big as it came out.
+    if (!m->autosized) {
         m->height = static_cast<int16_t>(m->client_rect.bottom - m->client_rect.top);
         m->width = static_cast<int16_t>(m->client_rect.right - m->client_rect.left);
-    };
-    if (XVTCM_has_prop(n, props, "AUTOSIZED")) m->autosized = 1, m->scaled = 0;
-    if (XVTCM_has_prop(n, props, "SCALED")) m->autosized = 0, m->scaled = 1, take_real_size();
-    if (XVTCM_has_prop(n, props, "TRANSLATED")) m->autosized = 0, m->translated = 1, take_real_size();
-    if (XVTCM_has_prop(n, props, "POS")) m->autosized = 0, m->translated = 0, take_real_size();
-    if (XVTCM_has_prop(n, props, "SIZE")) m->autosized = 0, m->scaled = 0, take_real_size();
+    }
     if (XVTCM_has_prop(n, props, "PLAIN")) {
         m->plain = 1;
         m->fill_color = COLOR_WHITE;

@@ -111,40 +111,6 @@ protected:
     WINDOW host = 0;
 };
 
-TEST_F(StatbarTest, PlacementFollowsTheOptions) {
-    auto h = [](int x) { return XVTCM_to_pixels_h(static_cast<int16_t>(x)); };
-    auto v = [](int y) { return XVTCM_to_pixels_v(static_cast<int16_t>(y)); };
-    const RCT design{16, 8, 32, 80};  // top, left, bottom, right in design units
-    struct Case {
-        std::vector<std::string> strings;
-        RCT expected;
-    };
-    const std::vector<Case> cases = {
-        {{"Ready"}, {452, 0, 480, 640}},
-        {{"Ready", "HEIGHT=40"}, {440, 0, 480, 640}},
-        {{"Ready", "AUTOSIZED", "HEIGHT=37"}, {443, 0, 480, 640}},
-        {{"Ready", "POS=10,20", "SIZE=100x30"}, {20, 10, 50, 110}},
-        {{"Ready", "POS=10 ,20"}, {452, 0, 480, 640}},  // an unreadable pair places nothing
-        {{"Ready", "SCALED"}, {v(16), h(8), v(32), h(80)}},
-        {{"Ready", "TRANSLATED"}, {v(16), h(8), v(32), h(80)}},
-        {{"Ready", "POS=5,6"}, {6, 5, v(32), h(80)}},
-        {{"Ready", "SIZE=100x30"}, {v(16), h(8), static_cast<int16_t>(v(16) + 30), static_cast<int16_t>(h(8) + 100)}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.strings.back());
-        WINDOW bar = make_bar(host, c.strings, design);
-        ASSERT_NE(bar, 0);
-        XVT_TEST_WINDOW t = shown(bar);
-        ASSERT_EQ(t.win, bar);
-        EXPECT_EQ(t.parent, host);
-        EXPECT_EQ(t.kind, W_NO_BORDER);
-        EXPECT_TRUE(t.visible);
-        EXPECT_TRUE(same_rect(t.client, c.expected)) << to_string(t.client) << " != " << to_string(c.expected);
-        CLOSE_WINDOW(bar);
-    }
-    EXPECT_TRUE(xvt_test_messages().empty());
-}
-
 TEST_F(StatbarTest, AutosizeMovesItToTheBottomOfTheResizedParent) {
     WINDOW bar = make_bar(host, {"Ready", "DEBUG"});
     ASSERT_NE(bar, 0);

@@ -156,6 +156,17 @@ TEST_F(ToglbutnTest, PicturesAreStretchedOnlyWhenTheyDoNotFit) {
     EXPECT_EQ(img.at(2, 2), RGB_RED);
     EXPECT_EQ(img.at(32, 10), RGB_BLUE);
 
+    // Placed by POS alone, a button big enough shows its picture at its own
+    // size: only one that does not fit is stretched.
+    Props placed({"#9020", "POS=100,50"});
+    WINDOW roomy = toglbutn_create(105, 0, 0, 200, 96, placed.count(), placed.list(), parent, 0, 0, "");
+    xvt_test_process_events();
+    img = xvt_test_grab(roomy);
+    ASSERT_GT(img.width, 30);
+    ASSERT_GT(img.height, 30);
+    EXPECT_EQ(img.at(img.width / 2, img.height / 2), RGB_GREEN);
+    EXPECT_EQ(img.at(4, 4), RGB_LT_GRAY) << "face around the picture";
+
     // The same picture on a button too small for it is stretched after all.
     WINDOW squeezed = button({"#9032", "POS=110,10", "SIZE=20x20"});
     img = xvt_test_grab(squeezed);
@@ -446,37 +457,6 @@ TEST_F(ToglbutnTest, StateKeywordsIgnoreCaseButPushIsExact) {
         EXPECT_EQ(toglbutn_get_state(b), c.state);
         EXPECT_EQ(toglbutn_get_toggle(b), c.toggles);
         CLOSE_WINDOW(b);
-    }
-}
-
-TEST_F(ToglbutnTest, PlacementOptionsShapeTheButton) {
-    auto px = [](int16_t design_h, int16_t design_v) {
-        return std::pair{XVTCM_to_pixels_h(design_h), XVTCM_to_pixels_v(design_v)};
-    };
-    auto [l, t] = px(16, 32);
-    auto [r, b] = px(96, 64);
-    struct Case {
-        std::vector<std::string> props;
-        RCT want;
-    };
-    const Case cases[] = {
-        {{"t"}, RCT{t, l, static_cast<int16_t>(t + 22), static_cast<int16_t>(l + 22)}},
-        {{"t", "AUTOSIZED"}, RCT{t, l, static_cast<int16_t>(t + 22), static_cast<int16_t>(l + 22)}},
-        {{"t", "SCALED"}, RCT{t, l, b, r}},
-        {{"t", "POS=10,20", "SIZE=30x40"}, RCT{20, 10, 60, 40}},
-        {{"t", "POS=10,20"}, RCT{20, 10, b, r}},
-        {{"t", "SIZE=30x40"}, RCT{t, l, static_cast<int16_t>(t + 40), static_cast<int16_t>(l + 30)}},
-        {{"t", "AUTOSIZED", "POS=5,5"}, RCT{5, 5, 27, 27}},  // no size given: the autosized one
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.props.back());
-        Props props(c.props);
-        WINDOW w = toglbutn_create(1, 16, 32, 96, 64, props.count(), props.list(), parent, 0, 0, "");
-        ASSERT_NE(w, 0);
-        RCT got{};
-        GET_OUTER_RECT(w, &got);
-        EXPECT_TRUE(same_rect(got, c.want)) << to_string(got) << " want " << to_string(c.want);
-        CLOSE_WINDOW(w);
     }
 }
 

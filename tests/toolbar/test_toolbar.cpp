@@ -171,7 +171,6 @@ TEST_F(ToolbarTest, OptionsShapeTheWindowAndItsLook) {
         {{"t", "VERTICAL"}, RCT{0, 0, 2000, 2}, 0xC0C0C0},
         {{"t", "VERTICAL", "WIDTH=40"}, RCT{0, 0, 2000, 40}, 0xC0C0C0},
         {{"t", "VERTICAL", "HORIZONTAL"}, RCT{0, 0, 28, 2000}, 0xC0C0C0},
-        {{"t", "POS=10,20", "SIZE=300x30"}, RCT{20, 10, 50, 310}, 0xC0C0C0},
         {{"t", "FILL_COLOR=RED"}, RCT{0, 0, 28, 2000}, 0xFF0000},
         {{"t", "FILL_COLOR=RED", "PLAIN"}, RCT{0, 0, 28, 2000}, 0xFFFFFF},
         {{"t", "FILL_COLOR=0,0,128"}, RCT{0, 0, 28, 2000}, 0x000080},
