@@ -1,0 +1,55 @@
+// Keeps the slide captions in the string table in step with the slides.
+#include <QFile>
+#include <QStringList>
+#include <iterator>
+
+#include "draw.h"
+#include "output.h"
+#include "pictures.h"
+
+// Only the caption lines are rewritten and every other string stays where it
+// is, so other ranges can live in the same file.
+void update_captions(const QString& path) {
+    QStringList block;
+    for (int k = 0; k < int(std::size(SLIDES)); ++k) {
+        for (int line = 0; line < 2; ++line) {
+            const QString caption = QString::fromLatin1(SLIDES[k].caption[line]);
+            for (QChar c : caption)
+                if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+                    fail(QStringLiteral("caption \"%1\" is not plain ASCII").arg(caption));
+            if (caption.size() > 90) fail(QStringLiteral("caption \"%1\" is longer than 90 characters").arg(caption));
+            block << QStringLiteral("%1\t%2").arg(FIRST_CAPTION_ID + 2 * k + line).arg(caption);
+        }
+    }
+    const int last_caption_id = FIRST_CAPTION_ID + 2 * int(std::size(SLIDES)) - 1;
+
+    QStringList lines;
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1").arg(path));
+        lines = QString::fromUtf8(in.readAll()).split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        in.close();
+    } else {
+        lines << "# One string per line: <id><TAB><text>; the text runs to the end of the line. "
+                 "Lines starting with # are comments.";
+    }
+
+    int insert_at = -1;
+    for (int i = 0; i < lines.size();) {
+        bool is_number = false;
+        const int id = lines[i].section('\t', 0, 0).toInt(&is_number);
+        if (!lines[i].startsWith('#') && is_number && id >= FIRST_CAPTION_ID && id <= last_caption_id) {
+            if (insert_at < 0) insert_at = i;
+            lines.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    if (insert_at < 0) insert_at = int(lines.size());
+    for (int i = 0; i < block.size(); ++i) lines.insert(insert_at + i, block[i]);
+
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join('\n') + '\n').toUtf8()) < 0)
+        fail(QStringLiteral("cannot write %1").arg(path));
+}
