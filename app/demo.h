@@ -33,13 +33,17 @@ enum : int16_t {
     CMD_REVIEWS = 107,
 };
 
-// Program-wide state of the slide show.
-extern int16_t slide_bitmaps[SLIDE_COUNT];
-extern int16_t current_slide;
-extern int16_t caption_index;
-extern int32_t slide_timer;
-extern WINDOW main_toolbar;
-extern TXEDIT caption_tx;
+// The slide show's state, made afresh with each task window.
+struct SlideShow {
+    int16_t current_slide = 0;
+    int32_t slide_timer = 0;  // 0 while the show stands still
+    WINDOW main_toolbar = 0;
+    TXEDIT caption_tx = BAD_TXEDIT;
+    int16_t slide_bitmaps[SLIDE_COUNT]{};
+};
+extern SlideShow slide_show;
+
+// Program-wide: the documents' fonts and the printer.
 extern FONT doc_fonts[DOCUMENT_COUNT];
 extern PRINT_RCD* print_record;
 

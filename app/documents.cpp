@@ -55,7 +55,7 @@ TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)); }
 
 void set_button(int16_t button, int16_t state) {
     if (button == -1) return;
-    if (WINDOW b = toolbar_get_ctl_window(main_toolbar, button)) toglbutn_set_state(b, state);
+    if (WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, button)) toglbutn_set_state(b, state);
 }
 
 void enable_reviews(bool enable) { WIN_MENU_ENABLE(task_window(), MENU_REVIEWS, enable); }

@@ -8,12 +8,7 @@
 #include "toolbar.h"
 #include "toolbar_defs.h"
 
-int16_t slide_bitmaps[SLIDE_COUNT];
-int16_t current_slide;
-int16_t caption_index;
-int32_t slide_timer;
-WINDOW main_toolbar;
-TXEDIT caption_tx = BAD_TXEDIT;
+SlideShow slide_show;
 FONT doc_fonts[DOCUMENT_COUNT];
 PRINT_RCD* print_record;
 
@@ -40,25 +35,26 @@ RCT hidden_caption(const RCT& c) {
 }
 
 void create(WINDOW win) {
-    slide_timer = SET_TIMER(win, SLIDE_INTERVAL_MS);
-    KEEP_SCREEN_AWAKE(slide_timer != 0);
+    slide_show = SlideShow{};
+    slide_show.slide_timer = SET_TIMER(win, SLIDE_INTERVAL_MS);
+    KEEP_SCREEN_AWAKE(slide_show.slide_timer != 0);
     for (FONT& f : doc_fonts) f = FONT{FF_HELVETICA, FS_BOLD, 10};
     init_documents();
     CLEAR_WINDOW(win, BACKGROUND);
     print_record = GET_PRINT_RCD(nullptr);
-    caption_index = 0;
 
     RCT client;
     GET_CLIENT_RECT(win, &client);
     RCT band = caption_band(client);
     FONT font = SELECT_FONT(FF_HELVETICA, FS_BOLD, 10);
-    caption_tx = TX_CREATE(win, &band, CAPTION_ATTRS, &font, 0, 0);
-    SET_APP_DATA(win, caption_tx);
+    slide_show.caption_tx = TX_CREATE(win, &band, CAPTION_ATTRS, &font, 0, 0);
+    SET_APP_DATA(win, slide_show.caption_tx);
 
-    current_slide = 0;
-    for (int16_t i = 0; i < SLIDE_COUNT; ++i) slide_bitmaps[i] = static_cast<int16_t>(FIRST_SLIDE_BITMAP + i);
-    main_toolbar = toolbar_create(MAIN_TOOLBAR_ID, 0, 0, 0, 0, MAIN_TOOLBAR_COUNT, main_toolbar_def, win, 0, 0, "");
-    if (!main_toolbar) XVT_FATAL("unable to create toolbar window");
+    for (int16_t i = 0; i < SLIDE_COUNT; ++i)
+        slide_show.slide_bitmaps[i] = static_cast<int16_t>(FIRST_SLIDE_BITMAP + i);
+    slide_show.main_toolbar =
+        toolbar_create(MAIN_TOOLBAR_ID, 0, 0, 0, 0, MAIN_TOOLBAR_COUNT, main_toolbar_def, win, 0, 0, "");
+    if (!slide_show.main_toolbar) XVT_FATAL("unable to create toolbar window");
     show_caption(win);
 }
 
@@ -68,22 +64,24 @@ void destroy(WINDOW win) {
         print_record = nullptr;
     }
     if (GET_APP_DATA(win) != 0) TX_DESTROY(static_cast<TXEDIT>(GET_APP_DATA(win)));
-    caption_tx = BAD_TXEDIT;
+    slide_show.caption_tx = BAD_TXEDIT;
     stop_slide_timer();
 }
+
+// Each slide has two caption lines.
+int caption_index(int16_t slide) { return 2 * slide; }
 
 int16_t wrapped(int k) { return static_cast<int16_t>((k + SLIDE_COUNT) % SLIDE_COUNT); }
 
 // Every way the show moves ends here: the slide drawn, its caption shown.
 void show_slide(WINDOW win, int16_t slide) {
-    current_slide = slide;
-    caption_index = static_cast<int16_t>(2 * slide);
+    slide_show.current_slide = slide;
     draw_slide(win);
     show_caption(win);
 }
 
 void tick(WINDOW win) {
-    int16_t next = wrapped(current_slide + 1);
+    int16_t next = wrapped(slide_show.current_slide + 1);
     if (next == LAST_SLIDE) stop_slide_timer();
     show_slide(win, next);
 }
@@ -123,7 +121,7 @@ void answer_quit(const EVENT* ep) {
 
 void draw_slide(WINDOW win) {
     CLEAR_WINDOW(win, BACKGROUND);
-    int16_t id = slide_bitmaps[current_slide];
+    int16_t id = slide_show.slide_bitmaps[slide_show.current_slide];
     PICTURE pic = picture_load_resource(id);
     if (!pic) XVT_FATAL("Cannot load bitmap picture %d", id);
 
@@ -142,20 +140,22 @@ void draw_slide(WINDOW win) {
 void show_caption(WINDOW win) {
     RCT c{};
     GET_CLIENT_RECT(win, &c);
-    RCT rect = (current_slide == 1 || current_slide == LAST_SLIDE) ? hidden_caption(c) : caption_band(c);
-    TX_SET_BORDER(caption_tx, &rect);
-    TX_SUSPEND(caption_tx);
-    TX_CLEAR(caption_tx);
+    RCT rect =
+        (slide_show.current_slide == 1 || slide_show.current_slide == LAST_SLIDE) ? hidden_caption(c) : caption_band(c);
+    TX_SET_BORDER(slide_show.caption_tx, &rect);
+    TX_SUSPEND(slide_show.caption_tx);
+    TX_CLEAR(slide_show.caption_tx);
+    const int first_line = FIRST_CAPTION_STRING + caption_index(slide_show.current_slide);
     for (int16_t i = 0; i < 2; ++i) {
         char text[256];
-        if (!GET_RES_STR(FIRST_CAPTION_STRING + caption_index + i, text, sizeof text)) text[0] = '\0';
-        TX_ADD_PAR(caption_tx, -1, text);
+        if (!GET_RES_STR(first_line + i, text, sizeof text)) text[0] = '\0';
+        TX_ADD_PAR(slide_show.caption_tx, -1, text);
     }
-    TX_RESUME(caption_tx);
+    TX_RESUME(slide_show.caption_tx);
     // A screen reader hears of each slide by its caption.
     char name[32], first[256];
-    std::snprintf(name, sizeof name, "Slide %d of %d", current_slide + 1, SLIDE_COUNT);
-    if (!GET_RES_STR(FIRST_CAPTION_STRING + caption_index, first, sizeof first)) first[0] = '\0';
+    std::snprintf(name, sizeof name, "Slide %d of %d", slide_show.current_slide + 1, SLIDE_COUNT);
+    if (!GET_RES_STR(first_line, first, sizeof first)) first[0] = '\0';
     WIN_SET_ACCESSIBLE(win, ACC_GRAPHIC, name, first);
 }
 
@@ -163,13 +163,13 @@ void show_caption(WINDOW win) {
 // while it runs.
 void start_slide_timer() {
     stop_slide_timer();
-    slide_timer = SET_TIMER(task_window(), SLIDE_INTERVAL_MS);
-    KEEP_SCREEN_AWAKE(slide_timer != 0);
+    slide_show.slide_timer = SET_TIMER(task_window(), SLIDE_INTERVAL_MS);
+    KEEP_SCREEN_AWAKE(slide_show.slide_timer != 0);
 }
 
 void stop_slide_timer() {
-    if (slide_timer) KILL_TIMER(slide_timer);
-    slide_timer = 0;
+    if (slide_show.slide_timer) KILL_TIMER(slide_show.slide_timer);
+    slide_show.slide_timer = 0;
     KEEP_SCREEN_AWAKE(false);
 }
 
@@ -179,13 +179,13 @@ void toolbar_command(int16_t id) {
     switch (id) {
         case CMD_PREVIOUS:
             // Back past the first slide lands on the last, where the show stops.
-            if (current_slide > 0) start_slide_timer();
-            show_slide(task, wrapped(current_slide - 1));
+            if (slide_show.current_slide > 0) start_slide_timer();
+            show_slide(task, wrapped(slide_show.current_slide - 1));
             break;
         case CMD_EXIT: CLOSE_WINDOW(task); break;
         case CMD_NEXT:
-            if (wrapped(current_slide + 1) != LAST_SLIDE) start_slide_timer();
-            show_slide(task, wrapped(current_slide + 1));
+            if (wrapped(slide_show.current_slide + 1) != LAST_SLIDE) start_slide_timer();
+            show_slide(task, wrapped(slide_show.current_slide + 1));
             break;
         default: document_command(id); break;
     }

@@ -640,8 +640,8 @@ AdvanceResult bench_advance(const Options& opt) {
         fail("the slide show has no timer to fire");
         return res;
     }
-    if (!slide_shown(task, current_slide))
-        fail("after the ticks the demonstration does not show slide " + std::to_string(current_slide));
+    if (!slide_shown(task, slide_show.current_slide))
+        fail("after the ticks the demonstration does not show slide " + std::to_string(slide_show.current_slide));
     if (bare.paints() < bare_advances)
         fail("the bare window was painted " + std::to_string(bare.paints()) + " times for " +
              std::to_string(bare_advances) + " slides");

@@ -17,7 +17,7 @@ WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
 
 // As a user does it: the mouse on the button, so the control's own path runs.
 void press(int16_t button) {
-    WINDOW w = toolbar_get_ctl_window(main_toolbar, button);
+    WINDOW w = toolbar_get_ctl_window(slide_show.main_toolbar, button);
     xvt_test_mouse(w, E_MOUSE_DOWN, PNT{10, 10});
     xvt_test_mouse(w, E_MOUSE_UP, PNT{10, 10});
     xvt_test_process_events();

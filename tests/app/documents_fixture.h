@@ -27,7 +27,7 @@ inline const DocumentCase kDocuments[] = {
 class DocumentTest : public DemoTest {
 protected:
     // Clicks a button of the main toolbar with the mouse.
-    void press(int16_t button) { click(toolbar_get_ctl_window(main_toolbar, button)); }
+    void press(int16_t button) { click(toolbar_get_ctl_window(slide_show.main_toolbar, button)); }
 
     static void click(WINDOW w) {
         xvt_test_mouse(w, E_MOUSE_DOWN, PNT{10, 10});
@@ -35,7 +35,9 @@ protected:
         xvt_test_process_events();
     }
 
-    int16_t button_state(int16_t button) { return toglbutn_get_state(toolbar_get_ctl_window(main_toolbar, button)); }
+    int16_t button_state(int16_t button) {
+        return toglbutn_get_state(toolbar_get_ctl_window(slide_show.main_toolbar, button));
+    }
 
     static WINDOW doc(int16_t index) { return doc_table[index].window; }
     static TXEDIT text(WINDOW w) { return static_cast<TXEDIT>(GET_APP_DATA(w)); }

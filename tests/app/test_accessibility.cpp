@@ -22,18 +22,18 @@ TEST_F(AccessibilityTest, ToolbarButtonsAreNamedAndToggleButtonsSayWhetherTheyAr
         {CMD_REVIEWS, "Reviews", "toggle button"},
     };
     for (const Case& c : cases) {
-        XVT_TEST_ACCESSIBLE a = xvt_test_accessible(toolbar_get_ctl_window(main_toolbar, c.id));
+        XVT_TEST_ACCESSIBLE a = xvt_test_accessible(toolbar_get_ctl_window(slide_show.main_toolbar, c.id));
         EXPECT_EQ(a.name, c.name) << c.id;
         EXPECT_EQ(a.role, c.role) << c.id;
         EXPECT_FALSE(a.checked) << c.id;
     }
     xvt_test_clear_accessibility_events();
     press(CMD_INFO);
-    EXPECT_TRUE(xvt_test_accessible(toolbar_get_ctl_window(main_toolbar, CMD_INFO)).checked);
+    EXPECT_TRUE(xvt_test_accessible(toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO)).checked);
     auto events = xvt_test_accessibility_events();
     EXPECT_NE(std::find(events.begin(), events.end(), "checked Info"), events.end());
     press(CMD_INFO);
-    EXPECT_FALSE(xvt_test_accessible(toolbar_get_ctl_window(main_toolbar, CMD_INFO)).checked);
+    EXPECT_FALSE(xvt_test_accessible(toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO)).checked);
     // The document's own toolbar speaks the same way.
     press(CMD_REVIEWS);
     EXPECT_EQ(xvt_test_accessible(item(DOC_REVIEW, DOC_CMD_CLOSE)).name, "Close");

@@ -147,7 +147,7 @@ TEST_F(DocumentTest, TheShowWaitsForTheLastDocumentToClose) {
     EXPECT_EQ(timers().size(), 1u) << "Next starts the show even with a document open";
     xvt_test_close_box(doc(DOC_INFO));
     EXPECT_EQ(timers().size(), 1u) << "closing the document leaves exactly one timer";
-    EXPECT_EQ(current_slide, 1) << "the show goes on from where it stood";
+    EXPECT_EQ(slide_show.current_slide, 1) << "the show goes on from where it stood";
 
     press(CMD_QUESTIONS);
     press(CMD_REVIEWS);
@@ -430,7 +430,7 @@ TEST_F(DocumentTest, WheelAndKeysScrollLikeTheBar) {
         EXPECT_EQ(first_line(w), st.first);
         EXPECT_EQ(xvt_test_scroll_bar(vbar(w)).pos, st.first) << "the bar follows";
     }
-    EXPECT_EQ(current_slide, 0) << "keys in a document do not reach the slide show";
+    EXPECT_EQ(slide_show.current_slide, 0) << "keys in a document do not reach the slide show";
 }
 
 TEST_F(DocumentTest, HorizontalBarScrollsByPixels) {

@@ -27,7 +27,7 @@ TEST_F(KeyboardTest, ArrowsStepThroughTheSlidesLikeTheButtons) {
         int32_t old_timer = timers().empty() ? 0 : timers()[0].id;
         xvt_test_key(task, c.key);
         xvt_test_process_events();
-        EXPECT_EQ(current_slide, c.to);
+        EXPECT_EQ(slide_show.current_slide, c.to);
         EXPECT_GE(find_slide(c.to).first, 0);
         ASSERT_EQ(timers().size(), c.running ? 1u : 0u);
         if (c.running) {
@@ -45,24 +45,24 @@ TEST_F(KeyboardTest, TabVisitsTheButtonsAndSpaceOrEnterPressesThem) {
     }
     std::vector<WINDOW> buttons;
     for (int16_t id = CMD_PREVIOUS; id <= CMD_REVIEWS; ++id)
-        buttons.push_back(toolbar_get_ctl_window(main_toolbar, id));
+        buttons.push_back(toolbar_get_ctl_window(slide_show.main_toolbar, id));
     auto first = std::find(visited.begin(), visited.end(), buttons[0]);
     ASSERT_NE(first, visited.end()) << "Tab reaches the first button";
     std::vector<WINDOW> in_order(first, first + std::min<ptrdiff_t>(7, visited.end() - first));
     EXPECT_EQ(in_order, buttons) << "then each button in the toolbar's order";
 
     // Next by Enter, Info by Space, from the keyboard's place.
-    WINDOW next = toolbar_get_ctl_window(main_toolbar, CMD_NEXT);
+    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
     xvt_test_key(next, '\r');
-    EXPECT_EQ(current_slide, 1);
-    WINDOW info = toolbar_get_ctl_window(main_toolbar, CMD_INFO);
+    EXPECT_EQ(slide_show.current_slide, 1);
+    WINDOW info = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO);
     xvt_test_key(info, ' ');
     EXPECT_GT(doc(DOC_INFO), 0);
     EXPECT_EQ(button_state(CMD_INFO), TOGLBUTN_DOWN);
 }
 
 TEST_F(KeyboardTest, TheButtonWithTheKeyboardShowsAFocusMark) {
-    WINDOW next = toolbar_get_ctl_window(main_toolbar, CMD_NEXT);
+    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
     XVT_TEST_IMAGE plain = xvt_test_grab(next);
     while (xvt_test_focus() != next) {
         WINDOW at = xvt_test_focus() ? xvt_test_focus() : task;

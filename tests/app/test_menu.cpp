@@ -80,7 +80,7 @@ TEST_F(MenuTest, AboutAndPrintSetupRestartTheShowEvenOnTheLastSlide) {
         ASSERT_TRUE(xvt_test_choose_menu(task, tag));
         EXPECT_EQ(kinds, std::vector<std::string>{tag == MENU_ABOUT ? "about" : "print-setup"});
         tick();
-        EXPECT_EQ(current_slide, 0) << "the restarted show wraps to the first slide";
+        EXPECT_EQ(slide_show.current_slide, 0) << "the restarted show wraps to the first slide";
         EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500), res_str(501)}));
     }
 }
@@ -90,7 +90,7 @@ TEST_F(MenuTest, TileCascadeWithoutDocumentsAndUnknownTagsOnlyStopTheShow) {
         SCOPED_TRACE(tag);
         start_slide_timer();
         tick();
-        int16_t slide = current_slide;
+        int16_t slide = slide_show.current_slide;
         auto before = xvt_test_windows();
         EVENT ev{};
         ev.type = E_COMMAND;
@@ -101,7 +101,7 @@ TEST_F(MenuTest, TileCascadeWithoutDocumentsAndUnknownTagsOnlyStopTheShow) {
             ASSERT_TRUE(xvt_test_choose_menu(task, tag));
         xvt_test_process_events();
         EXPECT_TRUE(timers().empty());
-        EXPECT_EQ(current_slide, slide);
+        EXPECT_EQ(slide_show.current_slide, slide);
         EXPECT_EQ(xvt_test_windows().size(), before.size());
         EXPECT_GE(find_slide(slide).first, 0);
     }
@@ -133,8 +133,8 @@ TEST_F(MenuTest, ExitCloseBoxAndSessionQuitEndTheTaskWindow) {
         // The task window let go of its own things; the toolkit's clean-up
         // would not have reset the program's records.
         EXPECT_EQ(print_record, nullptr);
-        EXPECT_EQ(slide_timer, 0);
-        EXPECT_EQ(caption_tx, BAD_TXEDIT);
+        EXPECT_EQ(slide_show.slide_timer, 0);
+        EXPECT_EQ(slide_show.caption_tx, BAD_TXEDIT);
         EXPECT_EQ(xvt_test_live_text_edits(), 0);
         EXPECT_TRUE(xvt_test_timers().empty());
     }

@@ -352,7 +352,7 @@ TEST_F(ScreenSaverTest, AnAnswerThatComesLateIsHeldOrHandedBackAsTheShowNowStand
         start_show(bus->address(), true, /*answers=*/false);
         ASSERT_TRUE(eventually([&] { return saver->questions() == 1; }));
         c.meanwhile();
-        EXPECT_EQ(current_slide, c.slide) << "the show never waits for the screen saver";
+        EXPECT_EQ(slide_show.current_slide, c.slide) << "the show never waits for the screen saver";
         saver->answer();
         EXPECT_EQ(holders(), c.running ? kTheShow : kNobody);
         EXPECT_EQ(saver->questions(), 1) << "asked once while the answer was owed";
@@ -381,7 +381,7 @@ TEST_F(ScreenSaverTest, WithoutAScreenSaverTheShowRunsAndNothingIsSaid) {
         press(CMD_INFO);
         xvt_test_close_box(doc(DOC_INFO));
         EXPECT_TRUE(xvt_test_await_session_bus());
-        EXPECT_EQ(current_slide, 4);
+        EXPECT_EQ(slide_show.current_slide, 4);
         EXPECT_EQ(xvt_test_timers().size(), 1u);
         xvt_test_choose_menu(task, MENU_EXIT);
         EXPECT_TRUE(xvt_test_await_session_bus());

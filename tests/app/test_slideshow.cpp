@@ -49,7 +49,7 @@ TEST_F(SlideShowTest, OddSizedSlidesSitExactlyWhereTheHalvesPutThem) {
     };
     const Case cases[] = {{1, 75, 70}, {2, 102, 43}, {4, 83, 69}, {5, 40, 47}, {7, 81, 43}};
     for (const Case& c : cases) {
-        while (current_slide != c.slide) toolbar_command(CMD_NEXT);
+        while (slide_show.current_slide != c.slide) toolbar_command(CMD_NEXT);
         XVT_TEST_IMAGE shot = xvt_test_grab(task);
         EXPECT_TRUE(slide_shown_at(shot, c.slide, c.x, c.y)) << "slide " << c.slide;
     }
@@ -59,7 +59,7 @@ TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
     for (int16_t k = 1; k <= 9; ++k) {
         SCOPED_TRACE("tick to slide " + std::to_string(k));
         tick();
-        EXPECT_EQ(current_slide, k);
+        EXPECT_EQ(slide_show.current_slide, k);
         EXPECT_GE(find_slide(k).first, 0);
         EXPECT_TRUE(no_slide_loaded());
         RCT c = client();
@@ -121,7 +121,7 @@ TEST_F(SlideShowTest, PreviousAndNextStepWithTheirTimerRules) {
         int32_t old_timer = timers().empty() ? 0 : timers()[0].id;
         toolbar_command(c.command);
         xvt_test_process_events();
-        EXPECT_EQ(current_slide, c.to);
+        EXPECT_EQ(slide_show.current_slide, c.to);
         EXPECT_GE(find_slide(c.to).first, 0);
         ASSERT_EQ(timers().size(), c.running ? 1u : 0u);
         if (c.running) {

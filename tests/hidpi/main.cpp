@@ -1,7 +1,6 @@
 // The same program on a screen of twice the density: every logical pixel is
 // two by two device pixels.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

@@ -28,7 +28,7 @@ TEST_F(HighDensityTest, TheSlideShowsAsItsBitmapDoubled) {
 }
 
 TEST_F(HighDensityTest, ButtonPicturesDoubleAndTextIsDrawnFiner) {
-    WINDOW next = toolbar_get_ctl_window(main_toolbar, CMD_NEXT);
+    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
     RCT r{};
     GET_OUTER_RECT(next, &r);
     EXPECT_EQ(r.right - r.left, 31) << "placements stay in logical pixels";

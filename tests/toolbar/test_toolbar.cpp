@@ -351,17 +351,17 @@ TEST_F(ToolbarTest, MissingToolbarsAreReportedByTheOperations) {
 using MainToolbarTest = DemoTest;
 
 TEST_F(MainToolbarTest, SitsAlongTheClientTopWithSevenButtons) {
-    ASSERT_NE(main_toolbar, 0);
-    EXPECT_EQ(GET_WINDOW_TYPE(main_toolbar), W_PLAIN);
-    EXPECT_EQ(GET_PARENT(main_toolbar), task);
+    ASSERT_NE(slide_show.main_toolbar, 0);
+    EXPECT_EQ(GET_WINDOW_TYPE(slide_show.main_toolbar), W_PLAIN);
+    EXPECT_EQ(GET_PARENT(slide_show.main_toolbar), task);
     RCT r{};
-    GET_OUTER_RECT(main_toolbar, &r);
+    GET_OUTER_RECT(slide_show.main_toolbar, &r);
     EXPECT_TRUE(same_rect(r, RCT{0, 0, 37, 2000})) << to_string(r);
     XVT_TEST_IMAGE shot = xvt_test_grab(task);
     EXPECT_EQ(shot.at(5, 20), 0xC0C0C0u) << "light grey";
     const int16_t lefts[] = {16, 59, 102, 145, 188, 231, 274};
     for (int16_t i = 0; i < 7; ++i) {
-        WINDOW b = toolbar_get_ctl_window(main_toolbar, static_cast<int16_t>(101 + i));
+        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, static_cast<int16_t>(101 + i));
         GET_OUTER_RECT(b, &r);
         EXPECT_TRUE(same_rect(r, RCT{3, lefts[i], 34, static_cast<int16_t>(lefts[i] + 31)})) << to_string(r);
         EXPECT_EQ(toglbutn_get_toggle(b), i >= 3 ? 1 : 0) << "Previous, Exit, Next spring back";
@@ -381,7 +381,7 @@ TEST_F(MainToolbarTest, SitsAlongTheClientTopWithSevenButtons) {
 
 TEST_F(MainToolbarTest, ButtonCornersShowTheToolbarGreyFromTheFirstPaint) {
     for (int16_t id = CMD_PREVIOUS; id <= CMD_REVIEWS; ++id) {
-        WINDOW b = toolbar_get_ctl_window(main_toolbar, id);
+        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, id);
         XVT_TEST_IMAGE face = xvt_test_grab(b);
         ASSERT_EQ(face.width, 31);
         for (auto [x, y] : {std::pair{0, 0}, {30, 0}, {0, 30}, {30, 30}})
@@ -391,49 +391,49 @@ TEST_F(MainToolbarTest, ButtonCornersShowTheToolbarGreyFromTheFirstPaint) {
 
 TEST_F(MainToolbarTest, PreviousNextAndExitByMouse) {
     auto press = [&](int16_t id) {
-        WINDOW b = toolbar_get_ctl_window(main_toolbar, id);
+        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, id);
         xvt_test_mouse(b, E_MOUSE_DOWN, PNT{15, 15});
         xvt_test_mouse(b, E_MOUSE_UP, PNT{15, 15});
         xvt_test_process_events();
     };
     press(CMD_PREVIOUS);
-    EXPECT_EQ(current_slide, 9);
+    EXPECT_EQ(slide_show.current_slide, 9);
     EXPECT_TRUE(timers().empty()) << "Previous onto the last slide leaves the show stopped";
     EXPECT_GE(find_slide(9).first, 0);
     press(CMD_NEXT);
-    EXPECT_EQ(current_slide, 0);
+    EXPECT_EQ(slide_show.current_slide, 0);
     ASSERT_EQ(timers().size(), 1u);
     int32_t first = timers()[0].id;
     press(CMD_NEXT);
-    EXPECT_EQ(current_slide, 1);
+    EXPECT_EQ(slide_show.current_slide, 1);
     ASSERT_EQ(timers().size(), 1u);
     EXPECT_NE(timers()[0].id, first) << "a full 20 seconds after each press";
-    EXPECT_EQ(toglbutn_get_state(toolbar_get_ctl_window(main_toolbar, CMD_NEXT)), TOGLBUTN_UP);
+    EXPECT_EQ(toglbutn_get_state(toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT)), TOGLBUTN_UP);
 
     // Dragging off before the release is no press.
-    WINDOW next = toolbar_get_ctl_window(main_toolbar, CMD_NEXT);
+    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
     xvt_test_mouse(next, E_MOUSE_DOWN, PNT{15, 15});
     xvt_test_mouse(next, E_MOUSE_MOVE, PNT{15, 200});
     xvt_test_mouse(next, E_MOUSE_UP, PNT{15, 200});
-    EXPECT_EQ(current_slide, 1);
+    EXPECT_EQ(slide_show.current_slide, 1);
 
     press(CMD_EXIT);
     EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
 }
 
 TEST_F(MainToolbarTest, ADocumentButtonGoesDownAndStopsTheShow) {
-    WINDOW info = toolbar_get_ctl_window(main_toolbar, CMD_INFO);
+    WINDOW info = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO);
     xvt_test_mouse(info, E_MOUSE_DOWN, PNT{15, 15});
     xvt_test_mouse(info, E_MOUSE_UP, PNT{15, 15});
     EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_DOWN);
     EXPECT_TRUE(timers().empty());
-    EXPECT_EQ(current_slide, 0);
+    EXPECT_EQ(slide_show.current_slide, 0);
 }
 
 TEST_F(MainToolbarTest, AnotherKindOfControlIsNotTakenForAToolbar) {
     // A toggle button's model is smaller than a toolbar's: read as one, its
     // end would be written past.
-    WINDOW info = toolbar_get_ctl_window(main_toolbar, CMD_INFO);
+    WINDOW info = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO);
     const std::pair<std::function<void()>, const char*> calls[] = {
         {[&] { toolbar_del_controls(info); }, "Could not get model in toolbar_del_controls!"},
         {[&] { toolbar_draw(info); }, "Could not get model in toolbar_draw!"},
@@ -453,8 +453,8 @@ TEST_F(MainToolbarTest, AnotherKindOfControlIsNotTakenForAToolbar) {
     GET_OUTER_RECT(info, &r);
     EXPECT_EQ(r.right - r.left, 31) << "the button is left as it was";
     // And the other way round: a toolbar is no toggle button.
-    toglbutn_set_state(main_toolbar, TOGLBUTN_DOWN);
-    EXPECT_EQ(toglbutn_get_state(main_toolbar), -1);
+    toglbutn_set_state(slide_show.main_toolbar, TOGLBUTN_DOWN);
+    EXPECT_EQ(toglbutn_get_state(slide_show.main_toolbar), -1);
     EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_UP);
     xvt_test_mouse(info, E_MOUSE_DOWN, PNT{10, 10});
     xvt_test_mouse(info, E_MOUSE_UP, PNT{10, 10});
