@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under AddressSanitizer and UndefinedBehavior-
 # Sanitizer and runs each one that has a seed corpus (tests/fuzz/corpus_NAME
-# feeds fuzz_NAME) for the given seconds, 300 by default. New inputs go to a
-# scratch directory; a crash is kept under the build directory and fails the
-# run once every target has had its turn.
+# feeds fuzz_NAME) for the given seconds, 300 by default. Names after the
+# seconds (props, toolbar, values) pick targets; FUZZ_RUNS=N also stops each
+# after N inputs. New inputs go to a scratch directory; a crash is kept under
+# the build directory and fails the run once every target has had its turn.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
+shift || true
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -15,9 +17,18 @@ echo "== fuzzing (libFuzzer, ASan, UBSan), $seconds s a target"
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF \
     -DTARVEX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 names=()
-for corpus in "$top"/tests/fuzz/corpus_*; do
-    names+=("fuzz_${corpus##*/corpus_}")
-done
+if [ $# -gt 0 ]; then
+    for name in "$@"; do
+        [ -d "$top/tests/fuzz/corpus_$name" ] || { echo "fuzz: no target '$name'" >&2; exit 2; }
+        names+=("fuzz_$name")
+    done
+else
+    for corpus in "$top"/tests/fuzz/corpus_*; do
+        names+=("fuzz_${corpus##*/corpus_}")
+    done
+fi
+runs_limit=()
+[ -n "${FUZZ_RUNS:-}" ] && runs_limit=(-runs="$FUZZ_RUNS")
 cmake --build "$build" -j"$jobs" --target "${names[@]}"
 
 artifacts=$build/fuzz-artifacts
@@ -30,7 +41,7 @@ for name in "${names[@]}"; do
     mkdir "$work/new"
     status=ok
     # libFuzzer keeps its own output when the target's stderr is closed.
-    if ! (cd "$work" && "$build/tests/fuzz/$name" -max_total_time="$seconds" -max_len=4096 -close_fd_mask=2 \
+    if ! (cd "$work" && "$build/tests/fuzz/$name" -max_total_time="$seconds" "${runs_limit[@]}" -max_len=4096 -close_fd_mask=2 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$work/new" \
         "$top/tests/fuzz/corpus_${name#fuzz_}") 2>&1 | tee "$log"; then
         status="FAILED, the input is kept in $artifacts"

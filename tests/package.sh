@@ -39,10 +39,14 @@ fields=(
 )
 for row in "${fields[@]}"; do
     IFS='|' read -r name pattern <<<"$row"
-    field "$name" | grep -qE -- "$pattern" || fail "field $name is '$(field "$name")', wanted /$pattern/"
+    # Read whole before matching: grep -q stops early, and the writer's
+    # broken pipe would fail the check under pipefail.
+    value=$(field "$name")
+    grep -qE -- "$pattern" <<<"$value" || fail "field $name is '$value', wanted /$pattern/"
 done
 # Nothing from the build machine may leak into what the package needs.
-field Depends | grep -qiE 'gtest|-dev\b' && fail "Depends names build-only packages: $(field Depends)"
+depends=$(field Depends)
+grep -qiE 'gtest|-dev\b' <<<"$depends" && fail "Depends names build-only packages: $depends"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -55,8 +59,9 @@ stray=$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | grep -vE \
 # The program: runs from anywhere, needs only what the system provides.
 bin=$root/usr/bin/tarvex_demo
 [ -x "$bin" ] || fail "no executable /usr/bin/tarvex_demo"
-readelf -d "$bin" | grep -qE 'RPATH|RUNPATH' && fail "the program carries a library path: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
-readelf -S "$bin" | grep -q '\.debug_info' && fail "the program is not stripped"
+paths=$(readelf -d "$bin" | grep -E 'RPATH|RUNPATH' || true)
+[ -z "$paths" ] || fail "the program carries a library path: $paths"
+grep -q '\.debug_info' <<<"$(readelf -S "$bin")" && fail "the program is not stripped"
 missing=$(ldd "$bin" | grep 'not found' || true)
 [ -z "$missing" ] || fail "libraries not found: $missing"
 

@@ -113,7 +113,7 @@ print_a_document() {
     local ok=0
     if [ ! -f "$pdf" ]; then
         fail "printing made no $pdf" || ok=1
-    elif ! pdftotext "$pdf" - | grep -q "TARVEX"; then
+    elif ! grep -q "TARVEX" <<<"$(pdftotext "$pdf" -)"; then
         fail "$pdf does not hold the information sheet" || ok=1
     fi
     kill -TERM "$pid"
