@@ -47,5 +47,5 @@ for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; d
 kill -0 "$demo_pid" 2>/dev/null && fail "SIGTERM did not end the program"
 wait "$demo_pid" || code=$?
 demo_pid=""
-[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code"
+[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code: $(grep -v "^\[" "$log" | tail -40)"
 echo "smoke (wayland): maximized, running, and ended with exit code 0"
