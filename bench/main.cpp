@@ -927,18 +927,20 @@ void row(const std::string& name, const std::string& demo, const std::string& ba
                 goal.c_str(), met.c_str());
 }
 
-void ratio_row(const std::string& name, bool measured, const Timed& t, int decimals) {
+void ratio_row(const std::string& name, bool measured, const Timed& t, int decimals, double goal = 1.5) {
+    char goal_text[32];
+    std::snprintf(goal_text, sizeof goal_text, "<= %.1f", goal);
     double demo = t.demo.median, bare = t.bare.median;
     if (!measured || bare <= 0) {
-        row(name, "-", "-", "-", "<= 1.5", "not measured");
+        row(name, "-", "-", "-", goal_text, "not measured");
         return;
     }
-    // Judged as printed, so that a shown 1.50 is met.
+    // Judged as printed, so that a shown ratio equal to the goal is met.
     double ratio = std::round(demo / bare * 100) / 100;
     char ratio_text[32];
     std::snprintf(ratio_text, sizeof ratio_text, "%.2f", ratio);
-    row(name, fixed(demo, decimals, "ms"), fixed(bare, decimals, "ms"), ratio_text, "<= 1.5",
-        ratio <= 1.5 ? "yes" : "no");
+    row(name, fixed(demo, decimals, "ms"), fixed(bare, decimals, "ms"), ratio_text, goal_text,
+        ratio <= goal ? "yes" : "no");
 }
 
 // The tail of an extra line: both sides' spread around the medians.
@@ -1024,7 +1026,7 @@ int main(int argc, char** argv) {
 
     row("benchmark", "demo", "bare Qt", "ratio", "goal", "met");
     if (opt.wants("slide")) ratio_row("slide advance (per slide)", advance.measured, advance.slide, 2);
-    if (opt.wants("start-up")) ratio_row("start-up to first slide", startup.runs > 0, startup.total, 0);
+    if (opt.wants("start-up")) ratio_row("start-up to first slide", startup.runs > 0, startup.total, 0, 1.3);
     if (opt.wants("idle") && idle.measured)
         row("idle CPU over 3 s", fixed(idle.cpu_ms, 0, "ms"), "-", "-", "~0", idle.cpu_ms <= 10 ? "yes" : "no");
     else if (opt.wants("idle"))

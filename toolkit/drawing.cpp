@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QResource>
 #include <cstdlib>
 
 #include "backend.h"
@@ -90,7 +91,13 @@ void ensure_face(const FONT& font) {
     registered[face][style] = true;
     static const char* const faces[] = {"Sans", "Serif", "Mono"};
     static const char* const styles[] = {"Regular", "Bold", "Italic", "BoldItalic"};
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Liberation%1-%2.ttf").arg(faces[face], styles[style]));
+    // The faces are stored unpacked, so they are handed over where they lie
+    // rather than copied.
+    QResource res(QStringLiteral(":/fonts/Liberation%1-%2.ttf").arg(faces[face], styles[style]));
+    QByteArray data = res.compressionAlgorithm() == QResource::NoCompression
+                          ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
+                          : res.uncompressedData();
+    QFontDatabase::addApplicationFontFromData(data);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 //  - E_UPDATE owed after creation, resize and INVALIDATE_RECT, delivered
 //    from the event loop; drawing itself goes to the backing image at once
 //  - timers, mouse capture, attributes, quitting
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <csignal>
+#include <cstdlib>
 
 #include "backend.h"
 
@@ -75,11 +77,32 @@ int pixel_ratio(const WinRec* rec) {
     return std::max(1, qRound(dpr));
 }
 
+// A window-sized image is the largest thing a window owns. Asked for in
+// huge pages, a new one costs a couple of page faults instead of hundreds,
+// which shows in how fast a window first appears.
+QImage backing_image(QSize pixels) {
+    constexpr size_t HUGE_PAGE = size_t{2} << 20;
+    const auto line = static_cast<size_t>(pixels.width()) * 4;
+    const size_t bytes = line * static_cast<size_t>(pixels.height());
+#ifdef MADV_HUGEPAGE
+    if (bytes >= HUGE_PAGE / 2) {
+        const size_t whole = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+        void* memory = nullptr;
+        if (posix_memalign(&memory, HUGE_PAGE, whole) == 0) {
+            madvise(memory, whole, MADV_HUGEPAGE);
+            return QImage(static_cast<uchar*>(memory), pixels.width(), pixels.height(), static_cast<qsizetype>(line),
+                          QImage::Format_RGB32, std::free, memory);
+        }
+    }
+#endif
+    return QImage(pixels, QImage::Format_RGB32);
+}
+
 void resize_backing(WinRec* rec, QSize size) {
     if (size.isEmpty()) size = QSize(1, 1);
     int dpr = pixel_ratio(rec);
     if (rec->backing.size() == size * dpr && qRound(rec->backing.devicePixelRatio()) == dpr) return;
-    QImage grown(size * dpr, QImage::Format_RGB32);
+    QImage grown = backing_image(size * dpr);
     grown.setDevicePixelRatio(dpr);
     grown.fill(Qt::white);
     if (!rec->backing.isNull()) {
