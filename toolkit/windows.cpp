@@ -77,15 +77,16 @@ int pixel_ratio(const WinRec* rec) {
     return std::max(1, qRound(dpr));
 }
 
-// A window-sized image is the largest thing a window owns. Asked for in
-// huge pages, a new one costs a couple of page faults instead of hundreds,
-// which shows in how fast a window first appears.
-QImage backing_image(QSize pixels) {
+// The task window's image is the largest buffer the program has and lives
+// as long as it does. Asked for in huge pages, it costs a couple of page
+// faults at start-up instead of hundreds. Documents' images come and go, and
+// the allocator reusing their memory serves them better.
+QImage backing_image(QSize pixels, bool lifelong) {
     constexpr size_t HUGE_PAGE = size_t{2} << 20;
     const auto line = static_cast<size_t>(pixels.width()) * 4;
     const size_t bytes = line * static_cast<size_t>(pixels.height());
 #ifdef MADV_HUGEPAGE
-    if (bytes >= HUGE_PAGE / 2) {
+    if (lifelong && bytes >= HUGE_PAGE / 2) {
         const size_t whole = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
         void* memory = nullptr;
         if (posix_memalign(&memory, HUGE_PAGE, whole) == 0) {
@@ -102,7 +103,7 @@ void resize_backing(WinRec* rec, QSize size) {
     if (size.isEmpty()) size = QSize(1, 1);
     int dpr = pixel_ratio(rec);
     if (rec->backing.size() == size * dpr && qRound(rec->backing.devicePixelRatio()) == dpr) return;
-    QImage grown = backing_image(size * dpr);
+    QImage grown = backing_image(size * dpr, rec->kind == W_TASK);
     grown.setDevicePixelRatio(dpr);
     grown.fill(Qt::white);
     if (!rec->backing.isNull()) {
