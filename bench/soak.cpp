@@ -3,6 +3,8 @@
 // exits non-zero only when something did not work, never because memory grew.
 //
 //   tarvex_soak [--ticks N] [--cycles N] [--arrange N]
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +16,11 @@
 
 namespace {
 
-// Resident memory in KB; -1 when it cannot be read.
+// Resident memory in KB; -1 when it cannot be read. Freed memory that the
+// allocator keeps for reuse (a closed document's image, say) is handed back
+// first: it comes and goes by megabytes and would hide real growth.
 long resident_kb() {
+    malloc_trim(0);
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
