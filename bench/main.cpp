@@ -215,11 +215,12 @@ pid_t spawn(std::vector<std::string> args, int report_fd, int output_fd) {
     std::vector<char*> argv = c_strings(args), envp = c_strings(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (report_fd >= 0) posix_spawn_file_actions_adddup2(&actions, report_fd, 3);
+    // The output first: it may itself be on descriptor 3.
     if (output_fd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
         posix_spawn_file_actions_adddup2(&actions, output_fd, 2);
     }
+    if (report_fd >= 0) posix_spawn_file_actions_adddup2(&actions, report_fd, 3);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -258,6 +259,49 @@ void show_output(FILE* output) {
     while (std::fgets(line, sizeof line, output)) std::fprintf(stderr, "  | %s", line);
 }
 
+// A program the bench started: what it writes is kept aside, to be shown
+// when it fails, and `reports` reads what it says on its descriptor 3.
+struct Child {
+    pid_t pid = -1;
+    int reports = -1;
+    FILE* output = std::tmpfile();
+
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (reports >= 0) close(reports);
+        if (output) std::fclose(output);
+    }
+    int output_fd() const { return output ? fileno(output) : -1; }
+};
+
+// Starts `args` with a report pipe; false when it could not be started.
+bool start_reporting(Child& child, const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    child.pid = spawn(args, fds[1], child.output_fd());
+    close(fds[1]);
+    child.reports = fds[0];
+    return child.pid >= 0;
+}
+
+// What the child reports, read until it closes the pipe, stays silent for
+// 30 s, or `enough` (shown all read so far) says so.
+std::string read_reports(const Child& child, const std::function<bool(const std::string&)>& enough = {}) {
+    std::string got;
+    for (;;) {
+        pollfd p{child.reports, POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) break;
+        char buf[256];
+        ssize_t n = read(child.reports, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+        if (enough && enough(got)) break;
+    }
+    return got;
+}
+
 struct StartupRun {
     bool ok = false;
     double total_ms = 0;        // spawn to "painted"
@@ -266,32 +310,15 @@ struct StartupRun {
 
 StartupRun startup_run(const std::string& self, const char* kind) {
     StartupRun run;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        fail("cannot make a pipe");
-        return run;
-    }
-    // What the child says is shown only when it fails.
-    FILE* output = std::tmpfile();
+    Child child;
     int64_t start = monotonic_ns();
-    pid_t pid = spawn({self, "--child", kind, "--report-fd", "3"}, fds[1], output ? fileno(output) : -1);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        if (output) std::fclose(output);
+    if (!start_reporting(child, {self, "--child", kind, "--report-fd", "3"})) {
         fail(std::string("cannot start the ") + kind + " start-up child");
         return run;
     }
-    std::string got;
     int64_t main_at = 0, painted_at = 0;
-    while (!painted_at) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 30000) <= 0) break;
-        char buf[256];
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
+    read_reports(child, [&](const std::string& got) {
         int64_t now = monotonic_ns();
-        got.append(buf, static_cast<size_t>(n));
         std::istringstream lines(got);
         std::string stage;
         long long at = 0;
@@ -299,9 +326,9 @@ StartupRun startup_run(const std::string& self, const char* kind) {
             if (stage == "main") main_at = at;
             if (stage == "painted") painted_at = now;
         }
-    }
-    close(fds[0]);
-    int status = wait_for(pid, std::chrono::seconds(30));
+        return painted_at != 0;
+    });
+    int status = wait_for(child.pid, std::chrono::seconds(30));
     if (!painted_at || status != 0) {
         if (!painted_at)
             fail(std::string("the ") + kind + " start-up child never reported a painted slide; it " +
@@ -309,10 +336,9 @@ StartupRun startup_run(const std::string& self, const char* kind) {
         else
             fail(std::string("the ") + kind + " start-up child " + describe_status(status) +
                  (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? " (its first slide was not where it belongs)" : ""));
-        show_output(output);
+        show_output(child.output);
+        return run;
     }
-    if (output) std::fclose(output);
-    if (!painted_at || status != 0) return run;
     run.ok = true;
     run.total_ms = static_cast<double>(painted_at - start) / 1e6;
     run.before_main_ms = main_at ? static_cast<double>(main_at - start) / 1e6 : 0;
@@ -354,33 +380,15 @@ struct MemoryRun {
 // Runs a child to its end and collects what it reports.
 MemoryRun memory_run(const std::string& self, const char* kind, const std::string& layout) {
     MemoryRun run;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        fail("cannot make a pipe");
-        return run;
-    }
-    FILE* output = std::tmpfile();
+    Child child;
     std::vector<std::string> args = {self, "--child", kind, "--report-fd", "3"};
     if (!layout.empty()) args.push_back(layout);
-    pid_t pid = spawn(args, fds[1], output ? fileno(output) : -1);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        if (output) std::fclose(output);
+    if (!start_reporting(child, args)) {
         fail(std::string("cannot start the ") + kind + " memory child");
         return run;
     }
-    std::string got;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 30000) <= 0) break;
-        char buf[256];
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = wait_for(pid, std::chrono::seconds(30));
+    std::string got = read_reports(child);
+    int status = wait_for(child.pid, std::chrono::seconds(30));
     std::istringstream lines(got);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream f(line);
@@ -397,11 +405,10 @@ MemoryRun memory_run(const std::string& self, const char* kind, const std::strin
         fail(std::string("the ") + kind + " memory child " + describe_status(status) +
              (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? " (its documents were not all shown)" : "") +
              (run.memory.rss <= 0 ? ", no memory reported" : ""));
-        show_output(output);
+        show_output(child.output);
     } else {
         run.ok = true;
     }
-    if (output) std::fclose(output);
     return run;
 }
 
@@ -525,8 +532,8 @@ IdleResult bench_idle(const Options& opt) {
         fail("no program to start at " + opt.demo_path);
         return res;
     }
-    FILE* output = std::tmpfile();
-    pid_t pid = spawn({opt.demo_path}, -1, output ? fileno(output) : -1);
+    Child child;
+    pid_t pid = child.pid = spawn({opt.demo_path}, -1, child.output_fd());
     if (pid < 0) {
         fail("cannot start " + opt.demo_path);
         return res;
@@ -536,7 +543,7 @@ IdleResult bench_idle(const Options& opt) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) != 0) {
         fail("the program ended on its own during start-up; it " + describe_status(status));
-        show_output(output);
+        show_output(child.output);
         return res;
     }
     long long ticks0 = cpu_ticks(pid), sched0 = sched_ns(pid);
@@ -555,9 +562,8 @@ IdleResult bench_idle(const Options& opt) {
     status = wait_for(pid, std::chrono::seconds(10));
     if (status != 0) {
         fail("after SIGTERM the program " + describe_status(status));
-        show_output(output);
+        show_output(child.output);
     }
-    if (output) std::fclose(output);
     return res;
 }
 
