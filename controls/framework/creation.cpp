@@ -15,11 +15,16 @@ int32_t ignore_events(WINDOW, EVENT*) { return 0; }
 WINDOW XVTCM_create(int16_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t prop_count,
                     char** prop_list, WINDOW parent, int16_t, int32_t, const char*, EVENT_HANDLER handler,
                     XVTCM_CREATION_STEP step) {
-    XVTCM_CREATE_ARGS args{W_NO_BORDER, RCT{top, left, bottom, right},
-                           parent,      0,
-                           -1,          handler,
-                           id,          prop_count,
-                           prop_list,   XVTCM_read_placement(prop_count, prop_list)};
+    XVTCM_CREATE_ARGS args{.kind = W_NO_BORDER,
+                           .rect = RCT{top, left, bottom, right},
+                           .parent = parent,
+                           .flags = 0,
+                           .event_mask = -1,
+                           .handler = handler,
+                           .id = id,
+                           .prop_count = prop_count,
+                           .prop_list = prop_list,
+                           .placement = XVTCM_read_placement(prop_count, prop_list)};
     if (step) step(&args);
     if (!args.parent) return 0;
     if (args.parent == GET_VALUE(0, ATTR_TASK_WINDOW) && GET_VALUE(0, ATTR_MULTIPLE_DOC_MODE))
