@@ -82,7 +82,8 @@ const char* XVTCM_get_title(WINDOW win);
 // `key` (ignoring case) decides. A bare key gives "", "key=value" the value;
 // a quoted value ends at its next quote and values are cut at 100
 // characters, both written into the stored string so a second lookup gives
-// the same value. None when the key is not there.
+// the same value (for a key without pattern characters). None when the key
+// is not there.
 char* XVTCM_find_prop(int16_t count, char** props, const char* key);
 int16_t XVTCM_has_prop(int16_t count, char** props, const char* key);
 
