@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "xvtcm.h"
+
 class FuzzStrings {
 public:
     FuzzStrings(const uint8_t* data, size_t size) {
@@ -36,3 +38,21 @@ private:
     std::vector<char*> strings_;
     std::vector<std::string> texts_;
 };
+
+// Every typed read of a key, for the sanitizers to watch; the values are
+// not looked at.
+inline void read_every_value(int16_t count, char** props, const char* key) {
+    int32_t l;
+    int16_t s;
+    char c;
+    PNT p;
+    float f;
+    COLOR color;
+    XVTCM_get_long(count, props, key, &l);
+    XVTCM_get_int(count, props, key, &s);
+    XVTCM_get_short(count, props, key, &s);
+    XVTCM_get_char(count, props, key, &c);
+    XVTCM_get_pair(count, props, key, &p);
+    XVTCM_get_float(count, props, key, &f);
+    XVTCM_get_color(count, props, key, &color);
+}

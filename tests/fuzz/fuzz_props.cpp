@@ -42,19 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (plain && ((first == nullptr) != (again == nullptr) || (again && seen != again))) std::abort();
         if (again && std::strlen(again) > XVTCM_MAX_KEY) std::abort();
 
-        int32_t l;
-        int16_t s;
-        char c;
-        PNT p;
-        float f;
-        COLOR color;
-        XVTCM_get_long(count, props.data(), k, &l);
-        XVTCM_get_int(count, props.data(), k, &s);
-        XVTCM_get_short(count, props.data(), k, &s);
-        XVTCM_get_char(count, props.data(), k, &c);
-        XVTCM_get_pair(count, props.data(), k, &p);
-        XVTCM_get_float(count, props.data(), k, &f);
-        XVTCM_get_color(count, props.data(), k, &color);
+        read_every_value(count, props.data(), k);
     }
     return 0;
 }

@@ -84,28 +84,12 @@ int16_t checked_get(Getter get, T& out) {
     return got;
 }
 
-// Keys are the program's own names. One with pattern characters can match
-// text that a lookup's cut takes away, so its reads are only made, under the
-// sanitizers, and held to nothing.
-void read_only(int16_t count, char** props, const char* key) {
-    int32_t l;
-    int16_t s;
-    char c;
-    PNT p;
-    float f;
-    COLOR color;
-    XVTCM_get_long(count, props, key, &l);
-    XVTCM_get_int(count, props, key, &s);
-    XVTCM_get_short(count, props, key, &s);
-    XVTCM_get_char(count, props, key, &c);
-    XVTCM_get_pair(count, props, key, &p);
-    XVTCM_get_float(count, props, key, &f);
-    XVTCM_get_color(count, props, key, &color);
-}
-
 void check_key(int16_t count, char** props, const char* key) {
+    // Keys are the program's own names. One with pattern characters can
+    // match text that a lookup's cut takes away, so it is only read, under
+    // the sanitizers, and held to nothing.
     if (std::strpbrk(key, "*?\\")) {
-        read_only(count, props, key);
+        read_every_value(count, props, key);
         return;
     }
     const char* found = XVTCM_find_prop(count, props, key);
