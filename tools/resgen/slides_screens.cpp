@@ -35,7 +35,7 @@ void draw_title_slide(QPainter& p, const QRect& r) {
     hline(p, words.left() + 4, words.right() - 4, words.top() + 87, vga::YELLOW);
     text(p, QRect(words.left(), words.top() + 96, words.width(), 22), "File Server Workload Simulation", sans(17, true),
          vga::YELLOW, Qt::AlignCenter);
-    text(p, QRect(words.left(), words.top() + 124, words.width(), 16), "Version 2.1", sans(12), vga::WHITE,
+    text(p, QRect(words.left(), words.top() + 124, words.width(), 16), "Version 1.0", sans(12), vga::WHITE,
          Qt::AlignCenter);
 
     text(p, QRect(in.left(), in.bottom() - 30, in.width(), 16), "Copyright (c) 1996 Brightwater Load Systems Ltd.",
