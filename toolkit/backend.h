@@ -83,6 +83,7 @@ struct Backend {
     std::string task_title;
     int16_t errnum = 0;
     WINDOW mouse_trap = 0;
+    bool focus_cues = false;  // the keyboard is in use: the focus ring shows
     bool quit_ok = true;
     bool quit_pending = false;  // asked to quit before the task window was ready
 

@@ -104,6 +104,7 @@ void xvt_test_reset() {
     b.task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
     b.drawable_task = 1;
     b.mouse_trap = 0;
+    b.focus_cues = false;
     b.quit_pending = false;
     reset_text_edits();
     xvt_test_session_bus("");
@@ -126,6 +127,10 @@ void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     Qt::MouseButton b = button == 1 ? Qt::RightButton : button == 2 ? Qt::MiddleButton : Qt::LeftButton;
     Qt::MouseButtons held = qtype == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
     QMouseEvent ev(qtype, local, QPointF(global), qtype == QEvent::MouseMove ? Qt::NoButton : b, held, Qt::NoModifier);
+    // Qt moves the keyboard to a clicked widget only for the platform's own
+    // presses; a made-up press does what a real one would.
+    if (qtype == QEvent::MouseButtonPress && (target->focusPolicy() & Qt::ClickFocus))
+        target->setFocus(Qt::MouseFocusReason);
     QApplication::sendEvent(target, &ev);
 }
 

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <QSocketNotifier>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -137,6 +139,14 @@ int16_t button_of(Qt::MouseButton button) {
     }
 }
 
+// Shows or hides the focus ring: shown after keyboard use, gone after a click.
+void set_focus_cues(bool on) {
+    Backend& b = backend();
+    if (b.focus_cues == on) return;
+    b.focus_cues = on;
+    if (QWidget* focused = QApplication::focusWidget()) focused->update();
+}
+
 // The client area of every drawable window: shows the backing image and
 // turns input into events.
 class Surface : public QWidget {
@@ -154,6 +164,11 @@ protected:
             flush_update();
             return true;
         }
+        // Tab is taken for focus moves before keyPressEvent sees it.
+        if (e->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || navigation_key(key)) set_focus_cues(true);
+        }
         return QWidget::event(e);
     }
 
@@ -166,21 +181,28 @@ protected:
             p.drawImage(area, rec->backing, QRectF(area.topLeft() * dpr, area.size() * dpr));
         } else
             p.fillRect(e->rect(), Qt::white);
-        // The keyboard's place among the buttons, drawn over what the
-        // program drew.
-        if (hasFocus() && rec && rec->tab_stop) {
-            // A dotted ring inside the bevel, every other pixel, as desktop
-            // buttons have always marked it.
-            QRect ring = rect().adjusted(4, 4, -4, -4);
-            for (int x = ring.left(); x <= ring.right(); x += 2) {
-                p.fillRect(x, ring.top(), 1, 1, Qt::black);
-                p.fillRect(x, ring.bottom(), 1, 1, Qt::black);
-            }
-            for (int y = ring.top(); y <= ring.bottom(); y += 2) {
-                p.fillRect(ring.left(), y, 1, 1, Qt::black);
-                p.fillRect(ring.right(), y, 1, 1, Qt::black);
-            }
-        }
+        // The keyboard's place among the buttons, once the keyboard is in use.
+        if (hasFocus() && rec && rec->tab_stop && backend().focus_cues) draw_focus_ring(p, rec->backing);
+    }
+
+    // A dotted ring inside the bevel, every other pixel, as desktop buttons
+    // have always marked it. It runs behind the picture: only pixels of the
+    // button's face, the colour most of the ring lies on, are dotted.
+    void draw_focus_ring(QPainter& p, const QImage& backing) {
+        QRect ring = rect().adjusted(4, 4, -4, -4);
+        std::vector<QPoint> dots;
+        for (int x = ring.left(); x <= ring.right(); x += 2) dots.insert(dots.end(), {{x, ring.top()}, {x, ring.bottom()}});
+        for (int y = ring.top(); y <= ring.bottom(); y += 2) dots.insert(dots.end(), {{ring.left(), y}, {ring.right(), y}});
+        qreal dpr = backing.devicePixelRatio();
+        auto under = [&](QPoint d) {
+            QPoint at = (QPointF(d) * dpr).toPoint();
+            return backing.valid(at) ? backing.pixel(at) : 0u;
+        };
+        std::map<QRgb, int> seen;
+        for (QPoint d : dots) ++seen[under(d)];
+        QRgb face = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        for (QPoint d : dots)
+            if (under(d) == face) p.fillRect(d.x(), d.y(), 1, 1, Qt::black);
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -193,7 +215,10 @@ protected:
         if ((rec = find_window_quiet(win_))) invalidate(rec, rect());
     }
 
-    void mousePressEvent(QMouseEvent* e) override { mouse(E_MOUSE_DOWN, e); }
+    void mousePressEvent(QMouseEvent* e) override {
+        set_focus_cues(false);
+        mouse(E_MOUSE_DOWN, e);
+    }
     void mouseReleaseEvent(QMouseEvent* e) override { mouse(E_MOUSE_UP, e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { mouse(E_MOUSE_DBL, e); }
     void mouseMoveEvent(QMouseEvent* e) override { mouse(E_MOUSE_MOVE, e); }
@@ -237,7 +262,8 @@ protected:
         e->ignore();
     }
 
-    void focusInEvent(QFocusEvent*) override {
+    void focusInEvent(QFocusEvent* e) override {
+        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) set_focus_cues(true);
         update();
         focus(true);
     }

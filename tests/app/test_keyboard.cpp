@@ -61,24 +61,70 @@ TEST_F(KeyboardTest, TabVisitsTheButtonsAndSpaceOrEnterPressesThem) {
     EXPECT_EQ(button_state(CMD_INFO), TOGLBUTN_DOWN);
 }
 
-TEST_F(KeyboardTest, TheButtonWithTheKeyboardShowsAFocusMark) {
-    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
-    XVT_TEST_IMAGE plain = xvt_test_grab(next);
-    while (xvt_test_focus() != next) {
+// Pixels of `after` that differ from `before`, split by whether they lie on
+// the ring inside the bevel and whether they were the button's face there.
+struct RingChange {
+    int on_face = 0, on_picture = 0, elsewhere = 0;
+};
+
+RingChange ring_change(const XVT_TEST_IMAGE& before, const XVT_TEST_IMAGE& after) {
+    const int w = before.width, h = before.height;
+    const uint32_t face = before.at(3, 3);  // just inside the bevel, clear of the picture
+    RingChange c;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (before.at(x, y) == after.at(x, y)) continue;
+            bool ring = (x == 4 || y == 4 || x == w - 5 || y == h - 5) && x >= 4 && y >= 4 && x <= w - 5 && y <= h - 5;
+            if (!ring)
+                ++c.elsewhere;
+            else
+                ++(before.at(x, y) == face ? c.on_face : c.on_picture);
+        }
+    return c;
+}
+
+void tab_to(WINDOW target, WINDOW task) {
+    while (xvt_test_focus() != target) {
         WINDOW at = xvt_test_focus() ? xvt_test_focus() : task;
         xvt_test_key(at, '\t');
         ASSERT_NE(xvt_test_focus(), at) << "Tab moves on";
     }
-    XVT_TEST_IMAGE focused = xvt_test_grab(next);
-    int changed_ring = 0, changed_elsewhere = 0;
-    for (int y = 0; y < plain.height; ++y)
-        for (int x = 0; x < plain.width; ++x) {
-            bool ring = (x == 4 || y == 4 || x == plain.width - 5 || y == plain.height - 5) && x >= 4 && y >= 4 &&
-                        x <= plain.width - 5 && y <= plain.height - 5;
-            if (plain.at(x, y) != focused.at(x, y)) ++(ring ? changed_ring : changed_elsewhere);
-        }
-    EXPECT_GT(changed_ring, 20) << "a dotted ring inside the bevel";
-    EXPECT_EQ(changed_elsewhere, 0);
+}
+
+TEST_F(KeyboardTest, TheButtonWithTheKeyboardShowsAFocusRingThatSparesItsPicture) {
+    for (int16_t id = CMD_PREVIOUS; id <= CMD_REVIEWS; ++id) {
+        SCOPED_TRACE("button " + std::to_string(id));
+        WINDOW button = toolbar_get_ctl_window(slide_show.main_toolbar, id);
+        XVT_TEST_IMAGE plain = xvt_test_grab(button);
+        tab_to(button, task);
+        RingChange c = ring_change(plain, xvt_test_grab(button));
+        EXPECT_GT(c.on_face, 20) << "a dotted ring inside the bevel";
+        EXPECT_EQ(c.on_picture, 0) << "the ring never cuts across the picture";
+        EXPECT_EQ(c.elsewhere, 0);
+    }
+}
+
+TEST_F(KeyboardTest, AClickedButtonShowsNoRingAndAClickHidesOneShownByTheKeyboard) {
+    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
+    WINDOW prev = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_PREVIOUS);
+    XVT_TEST_IMAGE plain = xvt_test_grab(next);
+    auto click = [](WINDOW w) {
+        xvt_test_mouse(w, E_MOUSE_DOWN, PNT{8, 8});
+        xvt_test_mouse(w, E_MOUSE_UP, PNT{8, 8});
+        xvt_test_process_events();
+    };
+    click(next);
+    ASSERT_EQ(xvt_test_focus(), next) << "the click gives it the keyboard";
+    EXPECT_EQ(slide_show.current_slide, 1);
+    RingChange clicked = ring_change(plain, xvt_test_grab(next));
+    EXPECT_EQ(clicked.on_face + clicked.on_picture + clicked.elsewhere, 0) << "no ring after a click";
+
+    tab_to(prev, task);
+    tab_to(next, task);
+    EXPECT_GT(ring_change(plain, xvt_test_grab(next)).on_face, 20) << "the ring after Tab";
+    click(next);
+    RingChange after = ring_change(plain, xvt_test_grab(next));
+    EXPECT_EQ(after.on_face + after.on_picture + after.elsewhere, 0) << "a click puts the ring away";
 }
 
 }  // namespace
