@@ -50,10 +50,14 @@ QWidget* make_widget(int16_t kind, const char* title, QWidget* parent, WINDOW ct
         case WC_VSCROLL: {
             auto* s = new QScrollBar(kind == WC_HSCROLL ? Qt::Horizontal : Qt::Vertical, parent);
             s->setRange(0, 0);
-            // The program moves the thumb itself after it has scrolled.
+            // The program moves the thumb itself after it has scrolled; Qt
+            // would step it on its own afterwards, to where the text may not
+            // have gone. Whatever the program left alone goes back.
             QObject::connect(s, &QAbstractSlider::actionTriggered, s, [s, ctl](int action) {
                 int16_t what = scroll_what(action);
+                QPointer<QScrollBar> alive(s);
                 if (what != SC_NONE) send_control_event(ctl, what, s->sliderPosition());
+                if (alive) alive->setSliderPosition(alive->value());
             });
             QObject::connect(s, &QAbstractSlider::sliderReleased, s,
                              [s, ctl] { send_control_event(ctl, SC_THUMB, s->sliderPosition()); });

@@ -100,6 +100,25 @@ TEST_F(ControlsFixture, ScrollBarsReportActionsAndKeepWhatTheProgramSets) {
     EXPECT_EQ(xvt_test_scroll_bar(v).page, 0) << "nothing to scroll, no thumb";
 }
 
+TEST_F(ControlsFixture, TheThumbGoesOnlyWhereTheProgramPutsIt) {
+    WINDOW v = control(WC_VSCROLL, RCT{40, 370, 298, 390}, "", 30);
+    SET_SCROLL_RANGE(v, HVSCROLL, 0, 58);
+    SET_SCROLL_PROPORTION(v, HVSCROLL, 10);
+    SET_SCROLL_POS(v, HVSCROLL, 20);
+    // The listener scrolls nothing, so the thumb has nowhere to go.
+    for (int16_t action : {SC_LINE_DOWN, SC_PAGE_DOWN, SC_LINE_UP, SC_PAGE_UP, SC_THUMBTRACK}) {
+        SCOPED_TRACE(action);
+        heard.clear();
+        if (action == SC_THUMBTRACK)
+            xvt_test_drag_thumb(v, 33);
+        else
+            xvt_test_scroll(v, action);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(xvt_test_scroll_bar(v).pos, 20);
+        EXPECT_EQ(GET_SCROLL_POS(v, HVSCROLL), 20);
+    }
+}
+
 TEST_F(ControlsFixture, ListsKeepTheirOwnEntriesAndReportAChoice) {
     WINDOW list = control(WC_LISTBUTTON, RCT{3, 84, 158, 150}, "", 113);
     XVT_SLIST entries = SLIST_NEW(false);
