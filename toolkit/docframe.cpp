@@ -260,7 +260,8 @@ QWidget* make_doc_frame(WINDOW win, const QString& title, uint32_t flags, QWidge
 }
 
 void move_doc_frame(WinRec* rec, const QRect& client_rect) {
-    if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data())) frame->place(client_rect.marginsAdded(frame->margins()));
+    if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data()))
+        frame->place(client_rect.marginsAdded(frame->margins()));
 }
 
 void front_doc_frame(WinRec* rec) {

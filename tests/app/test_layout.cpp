@@ -160,8 +160,8 @@ TEST_F(LayoutTest, TileAndCascadeRestoreAMinimizedDocument) {
         EXPECT_EQ(shot.at(at.left + 30, at.top + 100), RGB_WHITE) << "the text area, not the slide behind";
         EXPECT_EQ(first_line(w), 0);
         RCT c = size_of(w);
-        EXPECT_TRUE(same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, s16(c.bottom - (hbar(w) ? 30 : 2)),
-                                                               s16(c.right - 30)}));
+        EXPECT_TRUE(
+            same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, s16(c.bottom - (hbar(w) ? 30 : 2)), s16(c.right - 30)}));
         EXPECT_TRUE(xvt_test_minimize(w)) << "it was restored: its box minimizes it again";
     }
 }

@@ -140,8 +140,8 @@ TEST_F(DocWindowTest, MinimizedDocumentsParkAlongTheBottomAboveTheMarginGiven) {
     RCT ra{}, rb{};
     GET_OUTER_RECT(a, &ra);
     GET_OUTER_RECT(b, &rb);
-    EXPECT_TRUE(same_rect(ra, RCT{static_cast<int16_t>(task_client.bottom - (rb.bottom - rb.top)), 0,
-                                  task_client.bottom, ra.right}))
+    EXPECT_TRUE(same_rect(
+        ra, RCT{static_cast<int16_t>(task_client.bottom - (rb.bottom - rb.top)), 0, task_client.bottom, ra.right}))
         << to_string(ra);
     EXPECT_EQ(rb.left, ra.right) << "side by side, from the left";
     EXPECT_EQ(rb.bottom, ra.bottom);
