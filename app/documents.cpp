@@ -330,9 +330,16 @@ void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset)
             SET_SCROLL_RANGE(v, HVSCROLL, 0, lines);
             SET_SCROLL_PROPORTION(v, HVSCROLL, visible);
         }
-        if (h) {
-            SET_SCROLL_RANGE(h, HVSCROLL, 0, 500);
-            SET_SCROLL_PROPORTION(h, HVSCROLL, 100);
+        // Across, the range is the text's width and the thumb the view's,
+        // so that the thumb ends its track where the text ends the view.
+        int32_t width = XVTWI_TX_GET_TEXT_WIDTH(tx), view_width = view.right - view.left;
+        if (h && width <= view_width) {
+            SET_SCROLL_RANGE(h, HVSCROLL, 0, 0);
+            SET_SCROLL_PROPORTION(h, HVSCROLL, 0);
+            SET_SCROLL_POS(h, HVSCROLL, 0);
+        } else if (h) {
+            SET_SCROLL_RANGE(h, HVSCROLL, 0, width);
+            SET_SCROLL_PROPORTION(h, HVSCROLL, view_width);
         }
     }
     if (first != -1) SET_SCROLL_POS(v, HVSCROLL, first);

@@ -126,6 +126,7 @@ void tile_documents() {
     WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
     for (int k = 0; k < n; ++k) {
         WINDOW win = docs[static_cast<size_t>(k)];
+        RESTORE_WINDOW(win);  // a minimized one takes its cell like the others
         int x = (k % cols) * cell_w, y = (k / cols) * cell_h;
         // The frame's width on each side, from the client and outer rectangles.
         RCT c = client_of(win), outer{};
@@ -154,6 +155,7 @@ void cascade_documents() {
     for (WINDOW win : docs) {
         RCT r{s16(base.top + k * sy), s16(base.left + k * sx), s16(base.bottom + k * sy), s16(base.right + k * sx)};
         ++k;
+        RESTORE_WINDOW(win);
         MOVE_WINDOW(win, &r);
         SET_FRONT_WINDOW(win);
         if (WINDOW bar = GET_CTL_WINDOW(win, DOC_HSCROLL_ID)) CLOSE_WINDOW(bar);

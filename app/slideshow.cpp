@@ -22,8 +22,10 @@ constexpr int16_t LAST_SLIDE = SLIDE_COUNT - 1;
 
 WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
 
+constexpr int16_t CAPTION_BAND_HEIGHT = 45;
+
 RCT caption_band(const RCT& c) {
-    return RCT{static_cast<int16_t>(c.bottom - 45), static_cast<int16_t>(c.left + 2),
+    return RCT{static_cast<int16_t>(c.bottom - CAPTION_BAND_HEIGHT), static_cast<int16_t>(c.left + 2),
                static_cast<int16_t>(c.bottom - 3), static_cast<int16_t>(c.right - 2)};
 }
 
@@ -49,6 +51,8 @@ void create(WINDOW win) {
     FONT font = SELECT_FONT(FF_HELVETICA, FS_BOLD, 10);
     slide_show.caption_tx = TX_CREATE(win, &band, CAPTION_ATTRS, &font, 0, 0);
     SET_APP_DATA(win, slide_show.caption_tx);
+    // Minimized documents line up above the caption, not over it.
+    SET_MINIMIZED_MARGIN(win, CAPTION_BAND_HEIGHT);
 
     for (int16_t i = 0; i < SLIDE_COUNT; ++i)
         slide_show.slide_bitmaps[i] = static_cast<int16_t>(FIRST_SLIDE_BITMAP + i);

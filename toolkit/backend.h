@@ -42,7 +42,8 @@ struct WinRec {
     std::string title;
     // A scroll bar's range and proportion as the program set them.
     int32_t scroll_min = 0, scroll_max = 0, scroll_prop = 0;
-    int16_t list_reach = 0;  // how far down a list control's rectangle reached
+    int16_t list_reach = 0;        // how far down a list control's rectangle reached
+    int16_t minimized_margin = 0;  // minimized documents inside keep this far above the bottom
 
     QPointer<QWidget> outer;   // the frame, or the client itself
     QPointer<QWidget> client;  // the widget whose area is the client area

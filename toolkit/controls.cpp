@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include "backend.h"
 
@@ -39,6 +41,30 @@ int16_t scroll_what(int action) {
     }
 }
 
+// A scroll bar whose thumb stands out from its track: the style's own is
+// near-white on a light track. The thumb is drawn over the style's, a flat
+// mid grey with a dark edge, so it reads the same under any style.
+class ScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QScrollBar::paintEvent(e);
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        if (thumb.isEmpty()) return;
+        QPainter p(this);
+        p.fillRect(thumb, isSliderDown() ? QColor(0x80, 0x80, 0x80) : QColor(0x98, 0x98, 0x98));
+        p.setPen(QColor(0x5a, 0x5a, 0x5a));
+        p.drawRect(thumb.adjusted(0, 0, -1, -1));
+        p.setPen(QColor(0xb4, 0xb4, 0xb4));
+        p.drawLine(thumb.left() + 1, thumb.top() + 1, thumb.right() - 1, thumb.top() + 1);
+        p.drawLine(thumb.left() + 1, thumb.top() + 1, thumb.left() + 1, thumb.bottom() - 1);
+    }
+};
+
 QWidget* make_widget(int16_t kind, const char* title, QWidget* parent, WINDOW ctl) {
     switch (kind) {
         case WC_PUSHBUTTON: {
@@ -48,12 +74,16 @@ QWidget* make_widget(int16_t kind, const char* title, QWidget* parent, WINDOW ct
         }
         case WC_HSCROLL:
         case WC_VSCROLL: {
-            auto* s = new QScrollBar(kind == WC_HSCROLL ? Qt::Horizontal : Qt::Vertical, parent);
+            auto* s = new ScrollBar(kind == WC_HSCROLL ? Qt::Horizontal : Qt::Vertical, parent);
             s->setRange(0, 0);
-            // The program moves the thumb itself after it has scrolled.
+            // The program moves the thumb itself after it has scrolled; Qt
+            // would step it on its own afterwards, to where the text may not
+            // have gone. Whatever the program left alone goes back.
             QObject::connect(s, &QAbstractSlider::actionTriggered, s, [s, ctl](int action) {
                 int16_t what = scroll_what(action);
+                QPointer<QScrollBar> alive(s);
                 if (what != SC_NONE) send_control_event(ctl, what, s->sliderPosition());
+                if (alive) alive->setSliderPosition(alive->value());
             });
             QObject::connect(s, &QAbstractSlider::sliderReleased, s,
                              [s, ctl] { send_control_event(ctl, SC_THUMB, s->sliderPosition()); });

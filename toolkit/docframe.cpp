@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QStyleOptionTitleBar>
 #include <QStylePainter>
+#include <set>
 
 #include "backend.h"
 
@@ -18,6 +19,9 @@ int title_height(const QWidget* w) {
     return std::max(16, w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w));
 }
 
+// A minimized document is its caption alone, this wide.
+constexpr int kStripWidth = 200;
+
 class DocFrame : public QWidget {
 public:
     DocFrame(WINDOW win, const QString& title, uint32_t flags, QWidget* parent)
@@ -25,6 +29,8 @@ public:
         setWindowTitle(title);
         setMouseTracking(true);
         setAttribute(Qt::WA_Hover);
+        // Minimized documents keep to the bottom of the area they live in.
+        if (parent) parent->installEventFilter(this);
     }
 
     void set_client(QWidget* client) {
@@ -53,17 +59,48 @@ public:
     bool minimized() const { return minimized_; }
 
     void toggle_minimized() {
-        if (!(flags_ & WSF_ICONIZABLE)) return;
         if (minimized_) {
-            minimized_ = false;
-            setGeometry(restore_);
-            if (client_) client_->show();
-        } else {
+            restore();
+        } else if (flags_ & WSF_ICONIZABLE) {
             minimized_ = true;
             restore_ = geometry();
+            slot_ = free_slot();
             if (client_) client_->hide();
-            setGeometry(QRect(restore_.topLeft(), QSize(std::min(restore_.width(), 200), margins().top() + 2)));
+            park();
         }
+    }
+
+    // Back to the size and place it had before it was minimized.
+    void restore() {
+        if (minimized_) place(restore_);
+    }
+
+    // Placed by the program: a minimized document opens up there.
+    void place(const QRect& outer) {
+        bool was_minimized = minimized_;
+        minimized_ = false;
+        slot_ = -1;
+        setGeometry(outer);
+        if (client_ && was_minimized) {
+            place_client();
+            client_->show();
+        }
+        update();
+    }
+
+    // Minimized documents stand side by side along the bottom of the
+    // parent's client area, from the left, a row above the last when it is
+    // full; the parent's margin keeps them clear of what it shows there.
+    void park() {
+        QWidget* area = parentWidget();
+        if (!minimized_ || !area) return;
+        int width = std::min(kStripWidth, area->width()), height = margins().top() + 2;
+        int per_row = std::max(1, area->width() / std::max(1, width));
+        int margin = 0;
+        if (WinRec* parent = find_window_quiet(parent_window())) margin = parent->minimized_margin;
+        int x = slot_ % per_row * width;
+        int y = std::max(0, area->height() - margin - (slot_ / per_row + 1) * height);
+        setGeometry(x, y, width, height);
     }
 
 protected:
@@ -79,6 +116,11 @@ protected:
     }
 
     void resizeEvent(QResizeEvent*) override { place_client(); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parentWidget() && e->type() == QEvent::Resize) park();
+        return false;
+    }
 
     // Keys and wheel turns the document's windows passed on end here, not
     // in the task window behind.
@@ -174,11 +216,27 @@ private:
         if (client_ && !minimized_) client_->setGeometry(rect().marginsRemoved(margins()));
     }
 
+    WINDOW parent_window() const {
+        WinRec* rec = find_window_quiet(win_);
+        return rec ? rec->parent : 0;
+    }
+
+    // The first place along the bottom that no minimized sibling holds.
+    int free_slot() const {
+        std::set<int> taken;
+        for (QObject* o : parentWidget() ? parentWidget()->children() : QObjectList())
+            if (auto* f = dynamic_cast<DocFrame*>(o); f && f != this && f->minimized_) taken.insert(f->slot_);
+        int slot = 0;
+        while (taken.count(slot)) ++slot;
+        return slot;
+    }
+
     WINDOW win_;
     uint32_t flags_;
     QWidget* client_ = nullptr;
     bool minimized_ = false;
     QRect restore_;
+    int slot_ = -1;  // its place along the bottom while minimized
     QStyle::SubControl pressed_ = QStyle::SC_None;
     Qt::Edges edges_;
     QPoint press_global_;
@@ -203,7 +261,7 @@ QWidget* make_doc_frame(WINDOW win, const QString& title, uint32_t flags, QWidge
 
 void move_doc_frame(WinRec* rec, const QRect& client_rect) {
     if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data()))
-        frame->setGeometry(client_rect.marginsAdded(frame->margins()));
+        frame->place(client_rect.marginsAdded(frame->margins()));
 }
 
 void front_doc_frame(WinRec* rec) {
@@ -222,6 +280,19 @@ bool press_doc_close_box(WINDOW win) {
     if (!frame) return false;
     frame->press_close();
     return true;
+}
+
+void RESTORE_WINDOW(WINDOW win) {
+    if (!find_window(win)) return;
+    if (DocFrame* frame = doc_frame_of(win)) frame->restore();
+}
+
+void SET_MINIMIZED_MARGIN(WINDOW win, int16_t bottom) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rec->client) return;
+    rec->minimized_margin = std::max<int16_t>(0, bottom);
+    for (QObject* o : rec->client->children())
+        if (auto* frame = dynamic_cast<DocFrame*>(o)) frame->park();
 }
 
 bool xvt_test_minimize(WINDOW win) {

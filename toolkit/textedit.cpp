@@ -34,6 +34,9 @@ struct TxRec {
     int suspended = 0;
     TX_SCROLL_CALLBACK callback = nullptr;
     int32_t told_first = 0, told_lines = 0, told_offset = 0;
+    // What the line count is weighed against when scroll bars are sized:
+    // the lines in view, the widest line and the view's width.
+    int32_t told_visible = -1, told_widest = -1, told_view_width = -1;
 };
 
 std::map<TXEDIT, TxRec>& text_edits() {
@@ -153,17 +156,25 @@ void draw(TxRec& t) {
     paint_now(rec, outer);
 }
 
-// Tells the scroll callback what changed since it was last told.
+// Tells the scroll callback what changed since it was last told. A new
+// font or view may leave the line count as it was while changing how many
+// lines the view holds or how wide the text is against it; the count is
+// told again then, so that scroll bars are sized afresh.
 void report(TXEDIT handle, TxRec& t) {
     if (t.suspended) return;
     clamp_origin(t);
     auto lines = static_cast<int32_t>(t.lines.size());
+    int32_t visible = visible_lines(t), view_width = view_of(t).width();
+    bool measures_changed = visible != t.told_visible || t.widest != t.told_widest || view_width != t.told_view_width;
     int32_t first = t.first == t.told_first ? -1 : t.first;
-    int32_t count = lines == t.told_lines ? -1 : lines;
+    int32_t count = lines == t.told_lines && !measures_changed ? -1 : lines;
     int32_t offset = t.offset == t.told_offset ? -1 : t.offset;
     t.told_first = t.first;
     t.told_lines = lines;
     t.told_offset = t.offset;
+    t.told_visible = visible;
+    t.told_widest = t.widest;
+    t.told_view_width = view_width;
     if (t.callback && (first != -1 || count != -1 || offset != -1)) t.callback(handle, first, count, offset);
 }
 
@@ -327,6 +338,11 @@ FONT* XVTWI_TX_GET_FONT(TXEDIT tx, FONT* font) {
     if (!t || !font) return nullptr;
     *font = t->font;
     return font;
+}
+
+int32_t XVTWI_TX_GET_TEXT_WIDTH(TXEDIT tx) {
+    TxRec* t = find_tx(tx);
+    return t ? widest_line(*t) : 0;
 }
 
 RCT* XVTWI_TX_GET_VIEW(TXEDIT tx, RCT* view) {

@@ -305,6 +305,12 @@ void MOVE_WINDOW(WINDOW win, const RCT* rct);  // client rectangle, parent's coo
 void TRANSLATE_POINTS(WINDOW from, WINDOW to, PNT* pnts, int16_t count);
 void SHOW_WINDOW(WINDOW win, bool show);
 void SET_FRONT_WINDOW(WINDOW win);
+// A minimized document comes back to its size and place; other windows are
+// left as they are. Moving a minimized document also brings it back.
+void RESTORE_WINDOW(WINDOW win);
+// Minimized documents inside the window line up along the bottom of its
+// client area, from the left, `bottom` pixels above its edge.
+void SET_MINIMIZED_MARGIN(WINDOW win, int16_t bottom);
 void INVALIDATE_RECT(WINDOW win, const RCT* rct);  // null: the whole client area
 void SET_TITLE(WINDOW win, const char* title);
 char* GET_TITLE(WINDOW win, char* buf, int32_t size);

@@ -46,3 +46,6 @@ void TX_SET_SCROLL_CALLBACK(TXEDIT tx, TX_SCROLL_CALLBACK callback);
 
 FONT* XVTWI_TX_GET_FONT(TXEDIT tx, FONT* font);
 RCT* XVTWI_TX_GET_VIEW(TXEDIT tx, RCT* view);  // inner text rectangle
+// Pixels from the start of the widest line to its end: the view shows all
+// of every line when it is at least this wide.
+int32_t XVTWI_TX_GET_TEXT_WIDTH(TXEDIT tx);

@@ -330,6 +330,55 @@ TEST_F(DocumentTest, FontListsChangeOnlyTheirOwnDocument) {
     EXPECT_EQ(xvt_test_control_text(item(DOC_REVIEW, DOC_CMD_FAMILY)), "Helvetica");
 }
 
+// A font change that keeps the number of wrapped lines still changes how
+// many of them the view holds: the thumb's track must end where the text
+// does, whichever font.
+TEST_F(DocumentTest, AfterAFontChangeTheEndOfTheTrackIsTheEndOfTheText) {
+    struct Case {
+        const char* name;
+        int16_t list;
+        int32_t entry;
+    };
+    const Case cases[] = {
+        {"Times", DOC_CMD_FAMILY, 1},
+        {"Courier", DOC_CMD_FAMILY, 2},
+        {"12 points", DOC_CMD_SIZE, 1},
+        {"24 points", DOC_CMD_SIZE, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xvt_test_reset();
+        SetUp();
+        press(CMD_QUESTIONS);
+        WINDOW w = doc(DOC_QUESTIONS);
+        WINDOW v = vbar(w);
+        int32_t lines_before = TX_GET_NUM_LINES(text(w));
+        xvt_test_choose_list_entry(item(DOC_QUESTIONS, c.list), c.entry);
+        xvt_test_process_events();
+        int32_t lines = TX_GET_NUM_LINES(text(w)), visible = visible_lines(w);
+        if (c.list == DOC_CMD_FAMILY && c.entry == 1) {
+            ASSERT_EQ(lines, lines_before) << "Times wraps Questions into as many lines as Helvetica";
+        }
+        ASSERT_GT(lines, visible);
+        XVT_TEST_SCROLL s = xvt_test_scroll_bar(v);
+        EXPECT_EQ(s.page, visible) << "the thumb is as long as the view";
+        EXPECT_EQ(s.last, lines - visible) << "the track ends where the last line reaches the bottom";
+
+        xvt_test_drag_thumb(v, s.last);
+        int32_t bottom = first_line(w);
+        EXPECT_EQ(bottom, lines - visible);
+        EXPECT_EQ(xvt_test_scroll_bar(v).pos, bottom);
+        xvt_test_key(w, K_END);
+        EXPECT_EQ(first_line(w), bottom) << "End shows what the thumb at the bottom shows";
+        xvt_test_scroll(v, SC_LINE_DOWN);
+        EXPECT_EQ(first_line(w), bottom) << "nothing below the last line";
+        EXPECT_EQ(xvt_test_scroll_bar(v).pos, bottom);
+        xvt_test_scroll(v, SC_LINE_UP);
+        EXPECT_EQ(first_line(w), bottom - 1);
+        EXPECT_EQ(xvt_test_scroll_bar(v).pos, bottom - 1) << "the thumb moves with the text";
+    }
+}
+
 TEST_F(DocumentTest, AListWithoutASelectionLeavesTheFont) {
     press(CMD_REVIEWS);
     WINDOW list = item(DOC_REVIEW, DOC_CMD_SIZE);
@@ -439,10 +488,15 @@ TEST_F(DocumentTest, HorizontalBarScrollsByPixels) {
     xvt_test_resize_client(w, 300, 300);
     WINDOW h = hbar(w);
     ASSERT_NE(h, 0) << "a narrower window gets a horizontal bar";
+    // The range is the text's width in pixels, the thumb the view's.
     int32_t min = -1, max = -1;
     GET_SCROLL_RANGE(h, HVSCROLL, &min, &max);
-    EXPECT_EQ(max, 500);
-    EXPECT_EQ(GET_SCROLL_PROPORTION(h, HVSCROLL), 100);
+    RCT view{};
+    XVTWI_TX_GET_VIEW(text(w), &view);
+    int32_t view_width = view.right - view.left;
+    EXPECT_EQ(max, XVTWI_TX_GET_TEXT_WIDTH(text(w)));
+    EXPECT_GT(max, view_width);
+    EXPECT_EQ(GET_SCROLL_PROPORTION(h, HVSCROLL), view_width);
     auto offset = [&] {
         int32_t o = -1;
         TX_GET_ORIGIN(text(w), nullptr, nullptr, nullptr, &o);
@@ -466,10 +520,72 @@ TEST_F(DocumentTest, HorizontalBarScrollsByPixels) {
     // A page right stops where the widest line's end comes into view.
     xvt_test_scroll(h, SC_PAGE_DOWN);
     int32_t end = offset();
-    EXPECT_GT(end, 30);
+    EXPECT_EQ(end, max - view_width);
     EXPECT_EQ(xvt_test_scroll_bar(h).pos, end);
+    EXPECT_EQ(xvt_test_scroll_bar(h).last, end) << "the thumb at the end of its track";
     xvt_test_scroll(h, SC_LINE_DOWN);
     EXPECT_EQ(offset(), end);
+}
+
+// The thumb moves only as far as the text does, and a bar with nothing to
+// scroll has no room to move in.
+TEST_F(DocumentTest, TheHorizontalThumbShowsTheTextsRealOffset) {
+    auto offset = [](WINDOW w) {
+        int32_t o = -1;
+        TX_GET_ORIGIN(text(w), nullptr, nullptr, nullptr, &o);
+        return o;
+    };
+    press(CMD_ORDER_FORM);
+    WINDOW w = doc(DOC_ORDER_FORM);
+    xvt_test_resize_client(w, 300, 300);
+    WINDOW h = hbar(w);
+    ASSERT_NE(h, 0);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"line right", [&] { xvt_test_scroll(h, SC_LINE_DOWN); }},
+        {"page right", [&] { xvt_test_scroll(h, SC_PAGE_DOWN); }},
+        {"line right at the end", [&] { xvt_test_scroll(h, SC_LINE_DOWN); }},
+        {"line right again", [&] { xvt_test_scroll(h, SC_LINE_DOWN); }},
+        {"page right at the end", [&] { xvt_test_scroll(h, SC_PAGE_DOWN); }},
+        {"right arrow key", [&] { xvt_test_key(w, K_RIGHT); }},
+        {"thumb dragged past the end", [&] { xvt_test_drag_thumb(h, 9999); }},
+        {"line left", [&] { xvt_test_scroll(h, SC_LINE_UP); }},
+        {"page left", [&] { xvt_test_scroll(h, SC_PAGE_UP); }},
+        {"line left at the start", [&] { xvt_test_scroll(h, SC_LINE_UP); }},
+    };
+    int32_t end = -1;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        XVT_TEST_SCROLL s = xvt_test_scroll_bar(h);
+        EXPECT_EQ(s.pos, offset(w)) << "the thumb shows the text's offset";
+        if (s.pos == s.last) end = s.pos;
+    }
+    ASSERT_GT(end, 0) << "the thumb reached the end of its track with the text";
+    EXPECT_EQ(offset(w), 0);
+
+    // Made lower at the same width: a bar, but every line fits the view.
+    press(CMD_ORDER_FORM);
+    press(CMD_INFO);
+    WINDOW info = doc(DOC_INFO);
+    RCT c = size_of(info);
+    xvt_test_resize_client(info, c.right, 300);
+    WINDOW ih = hbar(info);
+    ASSERT_NE(ih, 0);
+    for (int16_t action : {SC_PAGE_DOWN, SC_LINE_DOWN, SC_THUMBTRACK}) {
+        SCOPED_TRACE(action);
+        if (action == SC_THUMBTRACK)
+            xvt_test_drag_thumb(ih, 50);
+        else
+            xvt_test_scroll(ih, action);
+        XVT_TEST_SCROLL s = xvt_test_scroll_bar(ih);
+        EXPECT_EQ(offset(info), 0);
+        EXPECT_EQ(s.pos, 0);
+        EXPECT_EQ(s.last, 0) << "nothing to scroll: the thumb fills its track";
+    }
 }
 
 // ---- Faults ---------------------------------------------------------------------

@@ -130,6 +130,85 @@ TEST_F(LayoutTest, TileAndCascadeWithNothingOpenChangeNothing) {
     }
 }
 
+// ---- Minimized documents ---------------------------------------------------------
+
+TEST_F(LayoutTest, TileAndCascadeRestoreAMinimizedDocument) {
+    for (int16_t tag : {MENU_TILE, MENU_CASCADE}) {
+        SCOPED_TRACE(tag);
+        xvt_test_reset();
+        SetUp();
+        press(CMD_INFO);
+        press(CMD_QUESTIONS);
+        WINDOW w = doc(DOC_QUESTIONS);
+        ASSERT_TRUE(xvt_test_minimize(w));
+        ASSERT_TRUE(xvt_test_choose_menu(task, tag));
+        xvt_test_process_events();
+
+        RCT t = client();
+        if (tag == MENU_TILE) {
+            int cw = t.right / 2;
+            RCT want{0, s16(cw), t.bottom, s16(2 * cw)};
+            EXPECT_TRUE(same_rect(outer(w), want)) << to_string(outer(w)) << " want " << to_string(want);
+        } else {
+            int16_t sx = s16(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ)), sy = s16(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
+            RCT want{s16(70 + 2 * sy), s16(10 + 2 * sx), s16(t.bottom - 10 + 2 * sy), s16(t.right - 10 + 2 * sx)};
+            EXPECT_TRUE(same_rect(placed(w), want)) << to_string(placed(w)) << " want " << to_string(want);
+        }
+        // Its text shows where it was placed, from the start.
+        RCT at = placed(w);
+        XVT_TEST_IMAGE shot = xvt_test_grab(task);
+        EXPECT_EQ(shot.at(at.left + 30, at.top + 100), RGB_WHITE) << "the text area, not the slide behind";
+        EXPECT_EQ(first_line(w), 0);
+        RCT c = size_of(w);
+        EXPECT_TRUE(
+            same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, s16(c.bottom - (hbar(w) ? 30 : 2)), s16(c.right - 30)}));
+        EXPECT_TRUE(xvt_test_minimize(w)) << "it was restored: its box minimizes it again";
+    }
+}
+
+TEST_F(LayoutTest, MinimizedDocumentsLineUpAlongTheBottomAboveTheCaption) {
+    XVT_TEST_IMAGE start = xvt_test_grab(task);
+    press(CMD_INFO);
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_TILE));  // from the top-left corner, over the toolbar
+    press(CMD_QUESTIONS);
+    press(CMD_REVIEWS);
+    RCT t = client();
+    const int16_t caption_top = s16(t.bottom - 45);
+    RCT reviews_open = placed(doc(DOC_REVIEW));
+
+    const int16_t order[] = {DOC_INFO, DOC_REVIEW, DOC_QUESTIONS};
+    for (int16_t i : order) ASSERT_TRUE(xvt_test_minimize(doc(i)));
+    auto strips_in_a_row = [&](int16_t bottom) {
+        int16_t left = 0;
+        for (int16_t i : order) {
+            RCT r = outer(doc(i));
+            EXPECT_EQ(r.left, left) << i << ": " << to_string(r);
+            EXPECT_EQ(r.bottom, bottom) << i << ": " << to_string(r);
+            EXPECT_LT(r.bottom - r.top, 60) << "only the caption shows";
+            left = r.right;
+        }
+    };
+    strips_in_a_row(caption_top);
+
+    // Nothing covers the caption or the toolbar's Previous, Exit and Next
+    // (the document buttons are down now).
+    XVT_TEST_IMAGE shot = xvt_test_grab(task);
+    for (int y : {5, 20, 35, t.bottom - 40, t.bottom - 20, t.bottom - 5})
+        for (int x = 0; x < (y < 40 ? 135 : shot.width); x += 3)
+            ASSERT_EQ(shot.at(x, y), start.at(x, y)) << x << "," << y;
+
+    // Restored, a document goes back where it was; minimized again, it
+    // takes the first free place.
+    EXPECT_FALSE(xvt_test_minimize(doc(DOC_REVIEW)));
+    EXPECT_TRUE(same_rect(placed(doc(DOC_REVIEW)), reviews_open)) << to_string(placed(doc(DOC_REVIEW)));
+    EXPECT_TRUE(xvt_test_minimize(doc(DOC_REVIEW)));
+    strips_in_a_row(caption_top);
+
+    // They follow the bottom when the task window changes size.
+    xvt_test_resize_client(task, 640, 433);
+    strips_in_a_row(s16(433 - 45));
+}
+
 // ---- Cascade --------------------------------------------------------------------
 
 TEST_F(LayoutTest, CascadeMakesAStaircaseFromTheBaseRectangle) {

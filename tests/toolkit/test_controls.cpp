@@ -100,6 +100,60 @@ TEST_F(ControlsFixture, ScrollBarsReportActionsAndKeepWhatTheProgramSets) {
     EXPECT_EQ(xvt_test_scroll_bar(v).page, 0) << "nothing to scroll, no thumb";
 }
 
+TEST_F(ControlsFixture, TheThumbGoesOnlyWhereTheProgramPutsIt) {
+    WINDOW v = control(WC_VSCROLL, RCT{40, 370, 298, 390}, "", 30);
+    SET_SCROLL_RANGE(v, HVSCROLL, 0, 58);
+    SET_SCROLL_PROPORTION(v, HVSCROLL, 10);
+    SET_SCROLL_POS(v, HVSCROLL, 20);
+    // The listener scrolls nothing, so the thumb has nowhere to go.
+    for (int16_t action : {SC_LINE_DOWN, SC_PAGE_DOWN, SC_LINE_UP, SC_PAGE_UP, SC_THUMBTRACK}) {
+        SCOPED_TRACE(action);
+        heard.clear();
+        if (action == SC_THUMBTRACK)
+            xvt_test_drag_thumb(v, 33);
+        else
+            xvt_test_scroll(v, action);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(xvt_test_scroll_bar(v).pos, 20);
+        EXPECT_EQ(GET_SCROLL_POS(v, HVSCROLL), 20);
+    }
+}
+
+// Brightness of a pixel, 0 to 255.
+int luma(uint32_t rgb) { return (((rgb >> 16) & 0xFF) * 299 + ((rgb >> 8) & 0xFF) * 587 + (rgb & 0xFF) * 114) / 1000; }
+
+TEST_F(ControlsFixture, TheThumbStandsOutFromItsTrackAndFillsItWhenNothingScrolls) {
+    struct Case {
+        int16_t kind;
+        RCT rect;
+    };
+    for (Case c : {Case{WC_VSCROLL, RCT{20, 370, 290, 390}}, Case{WC_HSCROLL, RCT{270, 10, 290, 300}}}) {
+        SCOPED_TRACE(c.kind);
+        WINDOW bar = control(c.kind, c.rect, "", 30);
+        SET_SCROLL_RANGE(bar, HVSCROLL, 0, 58);
+        SET_SCROLL_PROPORTION(bar, HVSCROLL, 10);
+        SET_SCROLL_POS(bar, HVSCROLL, 0);
+        bool vertical = c.kind == WC_VSCROLL;
+        // Along the middle of the bar: the thumb at the start of the track,
+        // the track empty towards its end.
+        auto along = [&](const XVT_TEST_IMAGE& img, double at) {
+            return vertical ? img.at(img.width / 2, static_cast<int>(img.height * at))
+                            : img.at(static_cast<int>(img.width * at), img.height / 2);
+        };
+        XVT_TEST_IMAGE img = xvt_test_grab(bar);
+        ASSERT_GT(img.width, 0);
+        int thumb = luma(along(img, 0.12)), track = luma(along(img, 0.8));
+        EXPECT_GE(track - thumb, 50) << "a thumb darker than its track: " << thumb << " on " << track;
+
+        SET_SCROLL_RANGE(bar, HVSCROLL, 0, 0);
+        SET_SCROLL_PROPORTION(bar, HVSCROLL, 0);
+        img = xvt_test_grab(bar);
+        for (double at = 0.12; at < 0.88; at += 0.02)
+            EXPECT_LE(std::abs(luma(along(img, at)) - thumb), 12) << "the thumb fills the track at " << at;
+        CLOSE_WINDOW(bar);
+    }
+}
+
 TEST_F(ControlsFixture, ListsKeepTheirOwnEntriesAndReportAChoice) {
     WINDOW list = control(WC_LISTBUTTON, RCT{3, 84, 158, 150}, "", 113);
     XVT_SLIST entries = SLIST_NEW(false);

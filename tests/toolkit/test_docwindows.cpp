@@ -130,6 +130,64 @@ TEST_F(DocWindowTest, CloseBoxAsksTheProgramAndMinimizeFolds) {
     EXPECT_EQ(xvt_test_windows().size(), 1u) << "only the task window is left";
 }
 
+TEST_F(DocWindowTest, MinimizedDocumentsParkAlongTheBottomAboveTheMarginGiven) {
+    WINDOW a = open(RCT{70, 10, 383, 630}, "A");
+    WINDOW b = open(RCT{100, 40, 330, 330}, "B");
+    RCT task_client{};
+    GET_CLIENT_RECT(task, &task_client);
+    ASSERT_TRUE(xvt_test_minimize(a));
+    ASSERT_TRUE(xvt_test_minimize(b));
+    RCT ra{}, rb{};
+    GET_OUTER_RECT(a, &ra);
+    GET_OUTER_RECT(b, &rb);
+    EXPECT_TRUE(same_rect(
+        ra, RCT{static_cast<int16_t>(task_client.bottom - (rb.bottom - rb.top)), 0, task_client.bottom, ra.right}))
+        << to_string(ra);
+    EXPECT_EQ(rb.left, ra.right) << "side by side, from the left";
+    EXPECT_EQ(rb.bottom, ra.bottom);
+
+    // A margin given later moves those already down there.
+    SET_MINIMIZED_MARGIN(task, 45);
+    GET_OUTER_RECT(a, &ra);
+    GET_OUTER_RECT(b, &rb);
+    EXPECT_EQ(ra.bottom, task_client.bottom - 45);
+    EXPECT_EQ(rb.bottom, task_client.bottom - 45);
+    EXPECT_EQ(ra.left, 0);
+}
+
+TEST_F(DocWindowTest, RestoringOrMovingAMinimizedDocumentOpensItUp) {
+    WINDOW doc = open(RCT{70, 10, 383, 630});
+    ASSERT_TRUE(xvt_test_minimize(doc));
+    Recorder::events.clear();
+    RESTORE_WINDOW(doc);
+    xvt_test_process_events();
+    PNT p = origin(doc);
+    EXPECT_EQ(p.h, 10);
+    EXPECT_EQ(p.v, 70);
+    RCT outer{};
+    GET_OUTER_RECT(doc, &outer);
+    EXPECT_GT(outer.bottom - outer.top, 313) << "back to its size";
+    RESTORE_WINDOW(doc);  // an open window stays as it is
+    RCT same{};
+    GET_OUTER_RECT(doc, &same);
+    EXPECT_TRUE(same_rect(same, outer));
+
+    ASSERT_TRUE(xvt_test_minimize(doc));
+    RCT r{100, 40, 300, 340};
+    MOVE_WINDOW(doc, &r);
+    xvt_test_process_events();
+    p = origin(doc);
+    EXPECT_EQ(p.h, 40);
+    EXPECT_EQ(p.v, 100);
+    RCT client{};
+    GET_CLIENT_RECT(doc, &client);
+    EXPECT_TRUE(same_rect(client, RCT{0, 0, 200, 300}));
+    EXPECT_TRUE(xvt_test_minimize(doc)) << "it was open: its box minimizes it";
+    EXPECT_FALSE(xvt_test_minimize(doc));
+    p = origin(doc);
+    EXPECT_EQ(p.h, 40) << "and restores it where it was moved";
+}
+
 TEST_F(DocWindowTest, DocumentsNeedAParentWindow) {
     RCT r{0, 0, 100, 100};
     EXPECT_EQ(CREATE_WINDOW(W_DOC, &r, "x", 0, GET_VALUE(0, ATTR_SCREEN_WINDOW), 0, -1, Recorder::handler, 0), 0);
