@@ -351,6 +351,18 @@ std::string window_text(WINDOW win) {
     return out;
 }
 
+std::vector<TextEditView> window_text_edits(WINDOW win) {
+    std::vector<TextEditView> out;
+    for (const auto& [handle, t] : text_edits()) {
+        if (t.win != win) continue;
+        std::string text;
+        for (size_t i = 0; i < t.pars.size(); ++i) text += (i ? "\n" : "") + t.pars[i];
+        out.push_back({handle, QRect(QPoint(t.border.left, t.border.top), QPoint(t.border.right - 1, t.border.bottom - 1)),
+                       text});
+    }
+    return out;
+}
+
 // ---- Testing surface ------------------------------------------------------
 
 std::vector<std::string> xvt_test_tx_lines(TXEDIT tx) {
