@@ -171,7 +171,8 @@ public:
     QRect rect() const override {
         WinRec* rec = record_of(surface_);
         if (!rec || !surface_->isVisible()) return {};
-        return seen(surface_, window_rect_to_global(surface_, rec->acc_rect) & QRect(surface_->mapToGlobal(QPoint(0, 0)), surface_->size()));
+        return seen(surface_, window_rect_to_global(surface_, rec->acc_rect) &
+                                  QRect(surface_->mapToGlobal(QPoint(0, 0)), surface_->size()));
     }
 
 private:
@@ -184,11 +185,12 @@ public:
     TextPart(QAccessibleInterface* owner, QWidget* surface, TXEDIT tx)
         : PartAccessible(owner), surface_(surface), tx_(tx) {}
     QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? whole() : QString(); }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? whole().trimmed() : QString(); }
     QRect rect() const override {
         const TextEditView* v = view();
         if (!v || !surface_->isVisible() || v->border.isEmpty()) return {};
-        QRect inside = window_rect_to_global(surface_, v->border) & QRect(surface_->mapToGlobal(QPoint(0, 0)), surface_->size());
+        QRect inside =
+            window_rect_to_global(surface_, v->border) & QRect(surface_->mapToGlobal(QPoint(0, 0)), surface_->size());
         return seen(surface_, inside);
     }
     QAccessible::State state() const override {
@@ -309,7 +311,7 @@ public:
         WinRec* rec = record();
         if (t == QAccessible::TextInterface)
             return rec && !rec->acc_part && rec->acc_role == ACC_DOCUMENT ? static_cast<QAccessibleTextInterface*>(this)
-                                                                         : nullptr;
+                                                                          : nullptr;
         return QAccessibleWidget::interface_cast(t);
     }
 
@@ -498,9 +500,21 @@ private:
 constexpr const char* kBridgePath = "/org/a11y/atspi/accessible";
 
 enum : int {
-    SPI_ACTIVE = 1, SPI_CHECKED = 4, SPI_ENABLED = 8, SPI_FOCUSABLE = 11, SPI_FOCUSED = 12, SPI_PRESSED = 20,
-    SPI_SELECTABLE = 22, SPI_SELECTED = 23, SPI_SENSITIVE = 24, SPI_SHOWING = 25, SPI_VISIBLE = 30,
-    SPI_INDETERMINATE = 32, SPI_IS_DEFAULT = 39, SPI_CHECKABLE = 41, SPI_READ_ONLY = 43,
+    SPI_ACTIVE = 1,
+    SPI_CHECKED = 4,
+    SPI_ENABLED = 8,
+    SPI_FOCUSABLE = 11,
+    SPI_FOCUSED = 12,
+    SPI_PRESSED = 20,
+    SPI_SELECTABLE = 22,
+    SPI_SELECTED = 23,
+    SPI_SENSITIVE = 24,
+    SPI_SHOWING = 25,
+    SPI_VISIBLE = 30,
+    SPI_INDETERMINATE = 32,
+    SPI_IS_DEFAULT = 39,
+    SPI_CHECKABLE = 41,
+    SPI_READ_ONLY = 43,
 };
 
 QList<uint> bus_states(const QAccessible::State& s) {
@@ -560,18 +574,31 @@ void answer_states() {
         bus.registerVirtualObject(QLatin1String(kBridgePath), bridge, QDBusConnection::SubPath);
 }
 
+// Not while the bridge may be answering a call: it holds the connection's
+// object tree then.
+void answer_states_soon() {
+    static bool pending = false;
+    if (pending || !QAccessible::isActive()) return;
+    pending = true;
+    QTimer::singleShot(0, qApp, [] {
+        pending = false;
+        answer_states();
+    });
+}
+
 // The bridge registers itself once accessibility comes on.
 class WhenActive : public QAccessible::ActivationObserver {
 public:
-    void accessibilityActiveChanged(bool active) override {
-        if (active) QTimer::singleShot(0, qApp, answer_states);
-    }
+    void accessibilityActiveChanged(bool) override { answer_states_soon(); }
 };
 
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    if (w->property(kWindowProperty).isValid()) return new SurfaceAccessible(w);
+    if (w->property(kWindowProperty).isValid()) {
+        answer_states_soon();  // in case the bridge came up before the program looked
+        return new SurfaceAccessible(w);
+    }
     if (w->property(kListProperty).isValid()) return new ListAccessible(w);
     if (w->property(kFrameProperty).isValid()) return new FrameAccessible(w);
     return nullptr;
@@ -584,7 +611,7 @@ void install_factory() {
     QAccessible::installFactory(factory);
     static WhenActive observer;
     QAccessible::installActivationObserver(&observer);
-    if (QAccessible::isActive()) QTimer::singleShot(0, qApp, answer_states);
+    answer_states_soon();
 }
 
 // The part a window's description speaks of, or the window itself.
@@ -657,7 +684,8 @@ void WIN_SET_ACCESSIBLE_RECT(WINDOW win, const RCT* rct) {
     rec->acc_rect = r;
     if (!QAccessible::isActive()) return;
     if (had_part) {
-        announce(rec, QAccessible::LocationChanged, "moved");
+        QAccessibleEvent event(described(rec), QAccessible::LocationChanged);
+        QAccessible::updateAccessibility(&event);
     } else {
         // The window has become a container with a new child.
         QAccessibleEvent event(rec->client, QAccessible::ObjectReorder);

@@ -357,8 +357,7 @@ std::vector<TextEditView> window_text_edits(WINDOW win) {
         if (t.win != win) continue;
         std::string text;
         for (size_t i = 0; i < t.pars.size(); ++i) text += (i ? "\n" : "") + t.pars[i];
-        out.push_back({handle, QRect(QPoint(t.border.left, t.border.top), QPoint(t.border.right - 1, t.border.bottom - 1)),
-                       text});
+        out.push_back({handle, qrect(t.border), text});
     }
     return out;
 }
