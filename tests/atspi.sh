@@ -56,5 +56,12 @@ demo_pid=$!
 code=0
 timeout 40 /usr/bin/python3 "$here/atspi_client.py" "$demo_pid" "$resources" "$HOME/Documents" || code=$?
 kill -0 "$demo_pid" 2>/dev/null || { echo "atspi: the program ended early:"; cat "$work/demo.log"; code=1; }
+# It ends cleanly with everything a reader has looked at.
+kill -TERM "$demo_pid" 2>/dev/null || true
+for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.05; done
+end=0
+wait "$demo_pid" 2>/dev/null || end=$?
+demo_pid=""
+[ "$end" -eq 0 ] || { echo "atspi: ending the program gave exit code $end"; code=1; }
 [ "$code" -eq 0 ] || { echo "atspi: the program said:"; tail -20 "$work/demo.log"; }
 exit "$code"

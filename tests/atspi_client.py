@@ -295,6 +295,8 @@ nxt = find(frame, R.PUSH_BUTTON, "Next")
 if nxt is not None and image is not None:
     press(nxt, "Press")
     check(wait_for(lambda: image.get_name() == "Slide 2 of 10"), "pressing Next shows slide 2: '%s'" % image.get_name())
+    print("== after Next", flush=True)
+    describe(image.get_parent())
 
 if failures:
     print("%d failure(s)" % len(failures))
