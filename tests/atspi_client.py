@@ -7,6 +7,7 @@
 # usage: atspi_client.py PID RESOURCES_DIR DOCUMENTS_DIR
 import os
 import struct
+import subprocess
 import sys
 import time
 import warnings
@@ -122,12 +123,17 @@ def has(a, state):
 
 
 def press(a, *names):
-    """Runs the first of the named actions that the object offers."""
+    """Runs the first of the named actions that the object offers. Without
+    one, the object is clicked with the mouse instead, so that what follows
+    is still checked."""
     wanted = [n.lower() for n in names]
     for i, n in enumerate(actions(a)):
         if n.lower() in wanted:
             return a.do_action(i)
     check(False, "%s '%s' offers none of %s (it offers %s)" % (a.get_role_name(), a.get_name(), names, actions(a)))
+    x, y, w, h = extents(a)
+    if w > 0 and h > 0:
+        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
     return False
 
 
