@@ -139,6 +139,10 @@ void draw_slide(WINDOW win) {
     auto y = static_cast<int16_t>(band / 2 + SLIDE_BAND_TOP - height / 2);
     if (!picture_draw_at(win, pic, x, y)) XVT_NOTE("Cannot draw this picture");
     PICTURE_FREE(pic);
+    // A screen reader finds the picture where it is drawn, not over the
+    // toolbar and documents around it.
+    RCT drawn{y, x, static_cast<int16_t>(y + height), static_cast<int16_t>(x + width)};
+    WIN_SET_ACCESSIBLE_RECT(win, &drawn);
 }
 
 void show_caption(WINDOW win) {

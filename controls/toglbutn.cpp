@@ -2,9 +2,11 @@
 // and the notices to the parent.
 #include "toglbutn.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "picture.h"
 #include "statbar.h"
@@ -183,6 +185,19 @@ void apply_props(Model* m, int16_t count, char** props) {
     }
 }
 
+// Descriptions run words together ("OrderForm"); a reader would spell them
+// out. Each capital inside the text starts a new, lower-case word.
+std::string spoken(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        bool starts_word = p != text && std::isupper(static_cast<unsigned char>(*p)) &&
+                           std::islower(static_cast<unsigned char>(p[-1]));
+        if (starts_word) out += ' ';
+        out += starts_word ? static_cast<char>(std::tolower(static_cast<unsigned char>(*p))) : *p;
+    }
+    return out;
+}
+
 void on_create(WINDOW win, Model* m) {
     set_defaults(win, m);
     int16_t count = 0;
@@ -199,8 +214,10 @@ void on_create(WINDOW win, Model* m) {
         return;
     }
     WIN_SET_TAB_STOP(win, true);
-    // A screen reader calls it by its description, as the status bar does.
-    WIN_SET_ACCESSIBLE(win, m->toggles ? ACC_TOGGLE_BUTTON : ACC_PUSH_BUTTON, m->desc[0] ? m->desc : m->title, nullptr);
+    // A screen reader calls it by its description, as the status bar does,
+    // spoken as words.
+    std::string name = spoken(m->desc[0] ? m->desc : m->title);
+    WIN_SET_ACCESSIBLE(win, m->toggles ? ACC_TOGGLE_BUTTON : ACC_PUSH_BUTTON, name.c_str(), nullptr);
 }
 
 // The parent may close the button while it hears the notice: nothing of

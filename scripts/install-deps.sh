@@ -18,6 +18,7 @@ packages=(
     cups cups-client printer-driver-cups-pdf  # a real print queue for the printing test
     dpkg-dev file                     # the Debian package: its library dependencies
     desktop-file-utils                # ... and checking its menu entry
+    at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-bin  # reading the program as a screen reader does
 )
 
 missing=()

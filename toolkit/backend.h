@@ -39,6 +39,8 @@ struct WinRec {
     int16_t acc_role = 0;
     std::string acc_name, acc_description;
     bool acc_checked = false;
+    bool acc_part = false;  // role, name and description belong to a part at acc_rect
+    QRect acc_rect;
     std::string title;
     // A scroll bar's range and proportion as the program set them.
     int32_t scroll_min = 0, scroll_max = 0, scroll_prop = 0;
@@ -169,8 +171,16 @@ void reset_resources();
 // window's text-edits, paragraphs on lines of their own.
 void mark_surface(QWidget* surface, WINDOW win);
 void mark_list(QWidget* list);
+// A window's frame, named by its title.
+void mark_frame(QWidget* frame);
 void record_accessibility_event(const std::string& what);
 std::string window_text(WINDOW win);
+struct TextEditView {
+    TXEDIT handle;
+    QRect border;
+    std::string text;  // paragraphs on lines of their own
+};
+std::vector<TextEditView> window_text_edits(WINDOW win);
 
 // The running print job's page, text and font, for the print window.
 bool print_window_size(const WinRec* rec, QSize* size);

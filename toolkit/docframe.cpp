@@ -26,6 +26,7 @@ class DocFrame : public QWidget {
 public:
     DocFrame(WINDOW win, const QString& title, uint32_t flags, QWidget* parent)
         : QWidget(parent), win_(win), flags_(flags) {
+        mark_frame(this);
         setWindowTitle(title);
         setMouseTracking(true);
         setAttribute(Qt::WA_Hover);

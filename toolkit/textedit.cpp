@@ -367,6 +367,17 @@ std::string window_text(WINDOW win) {
     return out;
 }
 
+std::vector<TextEditView> window_text_edits(WINDOW win) {
+    std::vector<TextEditView> out;
+    for (const auto& [handle, t] : text_edits()) {
+        if (t.win != win) continue;
+        std::string text;
+        for (size_t i = 0; i < t.pars.size(); ++i) text += (i ? "\n" : "") + t.pars[i];
+        out.push_back({handle, qrect(t.border), text});
+    }
+    return out;
+}
+
 // ---- Testing surface ------------------------------------------------------
 
 std::vector<std::string> xvt_test_tx_lines(TXEDIT tx) {

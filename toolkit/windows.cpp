@@ -311,7 +311,7 @@ private:
 // The task window: menu bar on top, the drawable client under it.
 class TaskFrame : public QWidget {
 public:
-    explicit TaskFrame(WINDOW win) : win_(win) {}
+    explicit TaskFrame(WINDOW win) : win_(win) { mark_frame(this); }
     void set_parts(QMenuBar* bar, QWidget* client) {
         bar_ = bar;
         client_ = client;

@@ -326,8 +326,13 @@ enum : int16_t {
     ACC_LIST = 3,
     ACC_GRAPHIC = 4,
     ACC_DOCUMENT = 5,
+    ACC_TOOL_BAR = 6,
 };
 void WIN_SET_ACCESSIBLE(WINDOW win, int16_t role, const char* name, const char* description);
+// Where, within the window's client area, the part described lies (a
+// picture drawn in a larger window): the window then holds that part as one
+// of its own, and the window itself is only their container.
+void WIN_SET_ACCESSIBLE_RECT(WINDOW win, const RCT* rct);
 void WIN_SET_ACCESSIBLE_CHECKED(WINDOW win, bool checked);
 // Whether Tab brings the keyboard to the window; one that has it shows a
 // focus mark.

@@ -83,6 +83,7 @@ void create(WINDOW win, TOOLBAR_MODEL* m) {
     m->width = DEFAULT_WIDTH;
     m->autosized = 1;
     GET_CLIENT_RECT(win, &m->client_rect);
+    WIN_SET_ACCESSIBLE(win, ACC_TOOL_BAR, "", nullptr);
 
     int16_t n = 0;
     char** props = XVTCM_get_props(win, &n);

@@ -17,10 +17,11 @@ TEST_F(AccessibilityTest, ToolbarButtonsAreNamedAndToggleButtonsSayWhetherTheyAr
         {CMD_EXIT, "Exit", "push button"},
         {CMD_NEXT, "Next", "push button"},
         {CMD_INFO, "Info", "toggle button"},
-        {CMD_ORDER_FORM, "OrderForm", "toggle button"},
+        {CMD_ORDER_FORM, "Order form", "toggle button"},
         {CMD_QUESTIONS, "Questions", "toggle button"},
         {CMD_REVIEWS, "Reviews", "toggle button"},
     };
+    EXPECT_EQ(xvt_test_accessible(slide_show.main_toolbar).role, "tool bar");
     for (const Case& c : cases) {
         XVT_TEST_ACCESSIBLE a = xvt_test_accessible(toolbar_get_ctl_window(slide_show.main_toolbar, c.id));
         EXPECT_EQ(a.name, c.name) << c.id;

@@ -1,0 +1,310 @@
+#!/usr/bin/python3
+# Reads the running program as a screen reader does: through libatspi on the
+# accessibility bus, with the client's cache off so every value is live. It
+# prints the tree it finds, checks what a blind or switch-access user relies
+# on, and presses buttons and chooses entries through their actions.
+#
+# usage: atspi_client.py PID RESOURCES_DIR DOCUMENTS_DIR
+import os
+import struct
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+warnings.simplefilter("ignore", DeprecationWarning)
+
+pid = int(sys.argv[1])
+resources = sys.argv[2]
+documents = sys.argv[3]
+failures = []
+R = Atspi.Role
+S = Atspi.StateType
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return ok
+
+
+def wait_for(probe, timeout=8.0):
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # an object that went away while we looked
+            value = None
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(0.05)
+
+
+def strings():
+    table = {}
+    with open(os.path.join(resources, "strings.txt"), encoding="latin-1") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#") and "\t" in line:
+                key, text = line.split("\t", 1)
+                table[int(key)] = text
+    return table
+
+
+def bitmap_size(res_id):
+    with open(os.path.join(resources, "bitmaps", "%d.bmp" % res_id), "rb") as f:
+        head = f.read(26)
+    width, height = struct.unpack("<ii", head[18:26])
+    return width, abs(height)
+
+
+# ---- Reading the tree -------------------------------------------------------
+
+
+def children(a):
+    out = []
+    for i in range(a.get_child_count()):
+        c = a.get_child_at_index(i)
+        if c is not None:
+            out.append(c)
+    return out
+
+
+def walk(a):
+    yield a
+    for c in children(a):
+        yield from walk(c)
+
+
+def find(root, role=None, name=None, pred=None):
+    for a in walk(root):
+        try:
+            if role is not None and a.get_role() != role:
+                continue
+            if name is not None and a.get_name() != name:
+                continue
+            if pred is not None and not pred(a):
+                continue
+            return a
+        except Exception:
+            continue
+    return None
+
+
+def interfaces(a):
+    return set(a.get_interfaces())
+
+
+def extents(a):
+    e = a.get_extents(Atspi.CoordType.SCREEN)
+    return (e.x, e.y, e.width, e.height)
+
+
+def actions(a):
+    if "Action" not in interfaces(a):
+        return []
+    return [a.get_action_name(i) for i in range(a.get_n_actions())]
+
+
+def text_of(a):
+    if "Text" not in interfaces(a):
+        return None
+    return a.get_text(0, a.get_character_count())
+
+
+def has(a, state):
+    return a.get_state_set().contains(state)
+
+
+def press(a, *names):
+    """Runs the first of the named actions that the object offers. Without
+    one, the object is clicked with the mouse instead, so that what follows
+    is still checked."""
+    wanted = [n.lower() for n in names]
+    for i, n in enumerate(actions(a)):
+        if n.lower() in wanted:
+            return a.do_action(i)
+    check(False, "%s '%s' offers none of %s (it offers %s)" % (a.get_role_name(), a.get_name(), names, actions(a)))
+    x, y, w, h = extents(a)
+    if w > 0 and h > 0:
+        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
+    return False
+
+
+def describe(a, depth=0):
+    try:
+        line = "%s%s '%s'" % ("  " * depth, a.get_role_name(), a.get_name().replace("\n", "\\n"))
+        if a.get_description():
+            line += " desc='%s'" % a.get_description()
+        if "Component" in interfaces(a):
+            line += " at %d,%d %dx%d" % extents(a)
+        states = [Atspi.StateType(s).value_nick for s in a.get_state_set().get_states()]
+        keep = ("checkable", "checked", "selected", "selectable", "showing", "read-only", "sensitive")
+        line += " [%s]" % ",".join(s for s in states if s in keep)
+        if actions(a):
+            line += " actions=%s" % actions(a)
+        t = text_of(a)
+        if t is not None:
+            line += " text=%r" % (t[:70] + ("..." if len(t) > 70 else ""))
+        print(line, flush=True)
+    except Exception as e:
+        print("  " * depth + "(gone: %s)" % e, flush=True)
+        return
+    for c in children(a):
+        describe(c, depth + 1)
+
+
+# ---- Finding the program ------------------------------------------------------
+
+
+def the_program():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        try:
+            if app.get_process_id() == pid:
+                # Live values only: nothing the client keeps may hide a change.
+                app.set_cache_mask(Atspi.Cache.NONE)
+                app.clear_cache()
+                if app.get_child_count() > 0:
+                    return app
+        except Exception:
+            continue
+    return None
+
+
+app = wait_for(the_program, timeout=15)
+if not app:
+    print("FAIL: the program (pid %d) never appeared on the accessibility bus" % pid)
+    sys.exit(1)
+text = strings()
+print("== at start", flush=True)
+describe(app)
+
+frame = app.get_child_at_index(0)
+check(frame.get_role() == R.FRAME and frame.get_name().strip() == "Tarvex Demonstration",
+      "the task window is a frame named by its title, not a %s" % frame.get_role_name())
+
+# ---- The toolbar --------------------------------------------------------------
+
+toolbar = find(frame, R.TOOL_BAR)
+if check(toolbar is not None, "the frame holds a tool bar"):
+    fx, fy, fw, fh = extents(frame)
+    tx, ty, tw, th = extents(toolbar)
+    check((tx, tw, th) == (fx, fw, 37) and fy <= ty < fy + fh,
+          "the tool bar spans the client area's width, 37 high: %s in frame %s" % ((tx, ty, tw, th), (fx, fy, fw, fh)))
+
+TOGGLE = (R.TOGGLE_BUTTON, R.CHECK_BOX)
+buttons = [
+    ("Previous", False), ("Exit", False), ("Next", False),
+    ("Info", True), ("Order form", True), ("Questions", True), ("Reviews", True),
+]
+for name, toggles in buttons:
+    b = find(toolbar or frame, name=name, pred=lambda a: a.get_role() in (R.PUSH_BUTTON,) + TOGGLE)
+    if not check(b is not None, "a button named '%s'" % name):
+        continue
+    if toggles:
+        check(b.get_role() in TOGGLE, "'%s' is a toggle button or check box, not a %s" % (name, b.get_role_name()))
+        check(has(b, S.CHECKABLE) and not has(b, S.CHECKED), "'%s' is checkable and not checked" % name)
+        check("toggle" in [n.lower() for n in actions(b)], "'%s' offers Toggle: %s" % (name, actions(b)))
+    else:
+        check(b.get_role() == R.PUSH_BUTTON, "'%s' is a push button, not a %s" % (name, b.get_role_name()))
+        check("press" in [n.lower() for n in actions(b)], "'%s' offers Press: %s" % (name, actions(b)))
+
+# ---- The slide and its caption ------------------------------------------------
+
+image = find(frame, R.IMAGE)
+if check(image is not None and image.get_name() == "Slide 1 of 10", "the slide is an image named 'Slide 1 of 10'"):
+    check(image.get_description() == text[500], "the slide is described by its caption's first line")
+    client = image.get_parent()
+    cx, cy, cw, ch = extents(client)
+    w, h = bitmap_size(300)
+    band = (ch - 43) - 40
+    want = (cx + cw // 2 - w // 2, cy + band // 2 + 40 - h // 2, w, h)
+    check(extents(image) == want, "the image covers exactly the slide: %s, drawn at %s" % (extents(image), want))
+    if toolbar is not None:
+        check(extents(image)[1] >= extents(toolbar)[1] + 37, "the image lies below the tool bar")
+
+caption_text = text[500] + "\n" + text[501]
+caption = find(frame, pred=lambda a: text_of(a) == caption_text)
+if check(caption is not None, "the caption's two lines can be read as text"):
+    x, y, w, h = extents(caption)
+    cx, cy, cw, ch = extents(caption.get_parent())
+    check(h > 0 and y + h <= cy + ch and y > cy + ch // 2, "the caption lies at the bottom: %s" % ((x, y, w, h),))
+
+# ---- A document, opened through its button's action -----------------------------
+
+info = find(frame, name="Info", pred=lambda a: a.get_role() in TOGGLE + (R.PUSH_BUTTON,))
+document = None
+if info is not None:
+    press(info, "Toggle", "Press")
+    document = wait_for(lambda: find(frame, R.DOCUMENT_FRAME, "Information about Tarvex "))
+    check(document is not None, "toggling Info opens the information sheet")
+    check(wait_for(lambda: has(info, S.CHECKED)), "Info is checked while its document is open")
+if document is not None:
+    print("== with the information sheet open", flush=True)
+    describe(document.get_parent())
+    whole = "\n".join(text[i] for i in range(700, 716))
+    check(text_of(document) == whole, "the document's Text holds its whole text (%r...)" % (text_of(document) or "")[:40])
+    for name in ("Close", "Print"):
+        b = find(document.get_parent(), R.PUSH_BUTTON, name)
+        if check(b is not None, "the document has a '%s' push button" % name):
+            check("press" in [n.lower() for n in actions(b)], "'%s' offers Press: %s" % (name, actions(b)))
+
+    for name, entries, chosen, choose in (("Font size", ["10", "12", "14", "16", "18", "20", "22", "24"], "10", "14"),
+                                          ("Font family", ["Helvetica", "Times", "Courier"], "Helvetica", "Times")):
+        combo = find(document.get_parent(), R.COMBO_BOX, name)
+        if not check(combo is not None, "a combo box named '%s'" % name):
+            continue
+        check(actions(combo) != [], "'%s' offers actions" % name)
+        items = [a for a in walk(combo) if a.get_role() in (R.LIST_ITEM, R.MENU_ITEM)]
+        check([a.get_name() for a in items] == entries, "'%s' holds its entries: %s" % (name, [a.get_name() for a in items]))
+        selected = [a.get_name() for a in items if has(a, S.SELECTED)]
+        check(selected == [chosen], "'%s' shows '%s' chosen: %s" % (name, chosen, selected))
+        check(text_of(combo) == chosen, "'%s' reads as its choice: %r" % (name, text_of(combo)))
+        target = [a for a in items if a.get_name() == choose]
+        if target:
+            press(target[0], "Press", "Click", "Activate", "Toggle")
+            check(wait_for(lambda: text_of(combo) == choose and has(target[0], S.SELECTED)),
+                  "choosing '%s' in '%s' through its action makes it the choice" % (choose, name))
+
+    # Print: a machine without a printer saves the sheet as a PDF and says so.
+    printed = os.path.join(documents, "Information about Tarvex.pdf")
+    print_button = find(document.get_parent(), R.PUSH_BUTTON, "Print")
+    if print_button is not None:
+        press(print_button, "Press")
+        check(wait_for(lambda: os.path.exists(printed), timeout=10), "pressing Print made %s" % printed)
+        note = wait_for(lambda: find(app, pred=lambda a: a.get_role() in (R.DIALOG, R.ALERT)
+                                     and has(a, S.SHOWING)), timeout=5)
+        if check(note is not None, "the printing note shows"):
+            ok = find(note, R.PUSH_BUTTON)
+            if check(ok is not None, "the note has a button"):
+                press(ok, "Press")
+                check(wait_for(lambda: find(app, pred=lambda a: a.get_role() in (R.DIALOG, R.ALERT)
+                                            and has(a, S.SHOWING)) is None),
+                      "the note's button closes it")
+
+    close = find(document.get_parent(), R.PUSH_BUTTON, "Close")
+    if close is not None:
+        press(close, "Press")
+        check(wait_for(lambda: find(frame, R.DOCUMENT_FRAME) is None), "pressing Close closes the document")
+        check(wait_for(lambda: not has(info, S.CHECKED)), "Info is no longer checked")
+
+# ---- The show, moved on through an action ----------------------------------------
+
+nxt = find(frame, R.PUSH_BUTTON, "Next")
+if nxt is not None and image is not None:
+    press(nxt, "Press")
+    check(wait_for(lambda: image.get_name() == "Slide 2 of 10"), "pressing Next shows slide 2: '%s'" % image.get_name())
+    print("== after Next", flush=True)
+    describe(image.get_parent())
+
+if failures:
+    print("%d failure(s)" % len(failures))
+    sys.exit(1)
+print("the screen reader's view is complete")
