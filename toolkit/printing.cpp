@@ -12,9 +12,12 @@
 //    window printed, never over an existing file, and never left half-made
 //  - a cancelled or failed job sends nothing to the printer
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QWindow>
 #include <memory>
 
 #include "backend.h"
@@ -68,6 +72,7 @@ std::vector<int32_t> thread_data;  // what each running print thread was given
 QString folder_override;
 int16_t page_height_override = 0, line_height_override = 0;
 std::function<void(int)> page_hook;
+bool fail_start = false;
 XVT_TEST_PRINT last_job;
 
 PrintJob* job_of(WINDOW win) {
@@ -159,6 +164,50 @@ void release_record(PRINT_RCD* rcd) {
     if (rcd && rcd->freed) delete rcd;
 }
 
+// The platform's printer dialog. However it is accepted, by its button or
+// by the window system, the choice is taken the same way.
+class SetupDialog : public QPrintDialog {
+public:
+    SetupDialog(QPrinter* printer, QWidget* owner) : QPrintDialog(printer, owner) {}
+
+    void done(int result) override {
+        if (result == Accepted && !confirming) {
+            confirming = true;
+            accept();
+            confirming = false;
+            return;
+        }
+        QPrintDialog::done(result);
+    }
+
+    void describe(XVT_TEST_DIALOG& d) {
+        if (auto* list = findChild<QComboBox*>(QStringLiteral("printers")))
+            d.items.push_back({"list", list->currentText().toStdString(), rct_of(list->geometry()), false, false});
+        QLineEdit* field = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (field) {
+            d.items.push_back({"field", field->text().toStdString(), rct_of(field->geometry()), false, false});
+            d.type = [guard = QPointer<QLineEdit>(field)](const std::string& text) {
+                if (guard) guard->setText(QString::fromStdString(text));
+            };
+        }
+        if (auto* box = findChild<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons()) {
+                auto* push = qobject_cast<QPushButton*>(b);
+                d.items.push_back({"button", b->text().remove(QLatin1Char('&')).toStdString(), rct_of(b->geometry()),
+                                   push && push->isDefault(), false});
+            }
+        if (windowFlags() & Qt::WindowCloseButtonHint) d.frame |= WSF_CLOSE;
+        if (windowFlags() & Qt::WindowMinimizeButtonHint) d.frame |= WSF_ICONIZABLE;
+        if ((windowFlags() & Qt::WindowMaximizeButtonHint) || minimumSize() != maximumSize()) d.frame |= WSF_SIZE;
+        QWindow* parent = windowHandle() ? windowHandle()->transientParent() : nullptr;
+        for (const auto& [handle, rec] : backend().windows)
+            if (parent && rec->outer && rec->outer->windowHandle() == parent) d.transient_for = handle;
+    }
+
+private:
+    bool confirming = false;
+};
+
 }  // namespace
 
 // ---- Print record ---------------------------------------------------------
@@ -197,9 +246,10 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
         rcd->printer().setOutputFileName(QString());
         rcd->file_ours = false;
     }
-    QPrintDialog dialog(&rcd->printer(), owner);
+    SetupDialog dialog(&rcd->printer(), owner);
     dialog.setWindowTitle(QStringLiteral("Print setup"));
-    return run_modal(&dialog, "print-setup", [](XVT_TEST_DIALOG&) {}) == QDialog::Accepted;
+    return run_modal(&dialog, "print-setup", [&dialog](XVT_TEST_DIALOG& d) { dialog.describe(d); }) ==
+           QDialog::Accepted;
 }
 
 // ---- Print jobs -----------------------------------------------------------
@@ -274,6 +324,10 @@ bool START_PAGE(PRINT_RCD* rcd) {
     QCoreApplication::processEvents();
     if (!job || job.get() != &j || j.cancelled || j.failed) return false;
     if (j.page == 1) {
+        if (fail_start) {
+            j.printer->setOutputFileName(QString());
+            j.printer->setOutputFormat(QPrinter::PdfFormat);
+        }
         if (!j.painter.begin(j.printer)) {
             j.failed = true;
             if (j.to_file)
@@ -395,6 +449,7 @@ void reset_printing() {
     folder_override.clear();
     page_height_override = line_height_override = 0;
     page_hook = nullptr;
+    fail_start = false;
     last_job = XVT_TEST_PRINT{};
 }
 
@@ -408,6 +463,8 @@ void xvt_test_print_geometry(int16_t page_height, int16_t line_height) {
 }
 
 void xvt_test_on_print_page(std::function<void(int page)> hook) { page_hook = std::move(hook); }
+
+void xvt_test_fail_print_start(bool fail) { fail_start = fail; }
 
 bool xvt_test_cancel_print() {
     if (!job || !job->progress) return false;
