@@ -188,6 +188,8 @@ QProgressDialog* progress_dialog() {
     return dialog;
 }
 
+QString page_label(int page) { return QStringLiteral("Printing page %1").arg(page); }
+
 bool reserve_temp_file(PrintJob& j) {
     if (!QDir().mkpath(j.folder)) return false;
     QTemporaryFile temp(j.folder + QStringLiteral("/.tarvex-print-XXXXXX.pdf"));
@@ -425,7 +427,10 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
 
     QProgressDialog* progress = progress_dialog();
     progress->setWindowTitle(job_title);
-    progress->setLabelText(QStringLiteral("Preparing to print..."));
+    // The first page's text at once: the dialog is first painted when that
+    // page starts, and an unchanged text keeps the dialog's size from the
+    // last job instead of laying it out again.
+    progress->setLabelText(page_label(1));
     progress->show();
     j->progress = progress;
     job = std::move(j);
@@ -439,7 +444,7 @@ bool START_PAGE(PRINT_RCD* rcd) {
     }
     PrintJob& j = *job;
     ++j.page;
-    if (j.progress) j.progress->setLabelText(QStringLiteral("Printing page %1").arg(j.page));
+    if (j.progress) j.progress->setLabelText(page_label(j.page));
     if (page_hook) page_hook(j.page);
     // Let the user be heard: Cancel, and the other windows.
     QCoreApplication::processEvents();
