@@ -26,6 +26,18 @@ PrintPlace next_line(PrintPlace at, const PrintGeometry& g) {
     return at;
 }
 
+// Print setup is greyed while a job runs: the job prints on the printer it
+// started with.
+void enable_print_setup(bool enable) {
+    if (WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW)) WIN_MENU_ENABLE(task, MENU_PRINT_SETUP, enable);
+}
+
+void end_job() {
+    CLOSE_PRINT_WINDOW(print_window, print_record);
+    print_window = 0;
+    enable_print_setup(true);
+}
+
 bool print_job(int32_t data) {
     auto window = static_cast<WINDOW>(data);
     if (print_window != 0) {
@@ -38,6 +50,7 @@ bool print_job(int32_t data) {
     std::snprintf(title, sizeof title, "%s", JOB_TITLES[i]);
     print_window = NEW_PRINT_WINDOW(print_record, title);
     if (!print_window) return false;
+    enable_print_setup(false);
 
     RCT page{};
     GET_CLIENT_RECT(print_window, &page);
@@ -53,15 +66,13 @@ bool print_job(int32_t data) {
 
     for (int32_t p = 0; p < pages; ++p) {
         if (!START_PAGE(print_record)) {
-            CLOSE_PRINT_WINDOW(print_window, print_record);
-            print_window = 0;
+            end_job();
             return false;
         }
         while (const RCT* band = NEXT_BAND()) print_band(band, first, p, extra, g);
         FINISH_PAGE(print_record);
     }
-    CLOSE_PRINT_WINDOW(print_window, print_record);
-    print_window = 0;
+    end_job();
     return true;
 }
 

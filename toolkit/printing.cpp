@@ -8,30 +8,44 @@
 //    runs at every page start, so other windows stay live
 //  - the print window: 300 units an inch from the printable area's corner,
 //    whatever the printer's resolution; one band a page
-//  - with no printer, a PDF file in the documents folder, named after the
-//    window printed, never over an existing file, and never left half-made
-//  - a cancelled or failed job sends nothing to the printer
+//  - with no printer, or with printing to files chosen in Print setup, a PDF
+//    file in a folder (the documents folder unless Print setup named
+//    another), named after the window printed, never over an existing file,
+//    and never left half-made
+//  - a cancelled or failed job sends nothing to the printer, and the next
+//    job finds the printer as the user set it up
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QWindow>
 #include <memory>
 
 #include "backend.h"
 
 // The printer is made when first needed: making it asks the print system
-// for its printers, which start-up need not wait for.
+// for its printers, which start-up need not wait for. Between jobs it names
+// no output file: a file printer is the folder kept here.
 struct PRINT_RCD {
     std::unique_ptr<QPrinter> made;
     bool freed = false;      // freed while its job ran; goes when the job does
-    bool file_ours = false;  // the PDF file named is one of ours, not the user's
+    bool in_setup = false;   // Print setup shows it; freed, it goes when that closes
+    bool to_folder = false;  // Print setup chose printing to files
+    QString folder;          // where they go; empty for the documents folder
     QPrinter& printer() {
         if (!made) made = std::make_unique<QPrinter>(QPrinter::HighResolution);
         return *made;
@@ -52,10 +66,12 @@ struct PrintJob {
     bool band_given = false;
     bool cancelled = false;
     bool failed = false;
-    // A PDF made for want of a printer: written under a hidden name, given
-    // its own name once whole.
+    // A PDF: written under a hidden name, given its own name once whole.
     bool to_file = false;
     QString temp_path, folder, name;
+    // The printer as the user left it, to put back after the job.
+    QPrinter::OutputFormat rest_format = QPrinter::NativeFormat;
+    QString rest_printer;
     QPointer<QProgressDialog> progress;
     FONT painter_font{};  // the font the painter has, to set it only on a change
     bool painter_font_set = false;
@@ -68,6 +84,7 @@ std::vector<int32_t> thread_data;  // what each running print thread was given
 QString folder_override;
 int16_t page_height_override = 0, line_height_override = 0;
 std::function<void(int)> page_hook;
+bool fail_start = false;
 XVT_TEST_PRINT last_job;
 
 PrintJob* job_of(WINDOW win) {
@@ -101,11 +118,58 @@ QString documents_folder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-// A printer is there when the record names one; Qt leaves a record without
-// one in PDF mode with no file.
-bool wants_fallback(PRINT_RCD* rcd) {
+// Qt leaves a printer in PDF mode when the machine has none to offer.
+bool prints_to_file(PRINT_RCD* rcd) {
+    return rcd->to_folder || rcd->printer().outputFormat() == QPrinter::PdfFormat;
+}
+
+QString folder_of(const PRINT_RCD* rcd) { return rcd->folder.isEmpty() ? documents_folder() : rcd->folder; }
+
+// What Print setup's field names: a folder, or a file whose folder counts.
+// Empty for the documents folder.
+QString chosen_folder(QString text) {
+    text = text.trimmed();
+    if (text.isEmpty()) return {};
+    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) text = QDir::homePath() + text.mid(1);
+    if (QDir::isRelativePath(text)) text = QDir::home().filePath(text);
+    QFileInfo fi(text);
+    // A name that is not there yet is a folder to be made, unless it reads
+    // as a PDF file's.
+    bool file = fi.isDir() ? false : fi.exists() || fi.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    return QDir::cleanPath(file ? fi.absolutePath() : fi.absoluteFilePath());
+}
+
+// The key under which Qt's CUPS support keeps the job options chosen in the
+// printer's properties.
+constexpr auto CUPS_OPTIONS = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Puts the printer back as the user set it up: no output file, on the
+// printer or in PDF mode. A printer that a failed start left claimed takes
+// no settings any more; a fresh one takes over what it had.
+void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) {
+    if (rcd->made && rcd->made->printerState() == QPrinter::Active) {
+        std::unique_ptr<QPrinter> old = std::move(rcd->made);
+        QPrinter& p = rcd->printer();
+        if (format == QPrinter::NativeFormat && !name.isEmpty()) p.setPrinterName(name);
+        p.setPageLayout(old->pageLayout());
+        p.setCopyCount(old->copyCount());
+        p.setCollateCopies(old->collateCopies());
+        p.setDuplex(old->duplex());
+        p.setColorMode(old->colorMode());
+        p.setPageOrder(old->pageOrder());
+        p.setFullPage(old->fullPage());
+        QVariant options = old->printEngine()->property(CUPS_OPTIONS);
+        if (options.isValid()) p.printEngine()->setProperty(CUPS_OPTIONS, options);
+    }
     QPrinter& p = rcd->printer();
-    return p.outputFormat() == QPrinter::PdfFormat && (p.outputFileName().isEmpty() || rcd->file_ours);
+    // Through the engine: QPrinter would take an empty name as a wish for
+    // the default printer, and ask the print system for it.
+    if (!p.outputFileName().isEmpty()) p.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
+    if (format == QPrinter::PdfFormat || rcd->to_folder) {
+        if (p.outputFormat() != QPrinter::PdfFormat) p.setOutputFormat(QPrinter::PdfFormat);
+    } else if (p.outputFormat() != format || p.printerName() != name) {
+        p.setPrinterName(name);
+    }
 }
 
 // Made once and shown for every job: a fresh dialog each time costs more
@@ -123,6 +187,8 @@ QProgressDialog* progress_dialog() {
     });
     return dialog;
 }
+
+QString page_label(int page) { return QStringLiteral("Printing page %1").arg(page); }
 
 bool reserve_temp_file(PrintJob& j) {
     if (!QDir().mkpath(j.folder)) return false;
@@ -159,6 +225,85 @@ void release_record(PRINT_RCD* rcd) {
     if (rcd && rcd->freed) delete rcd;
 }
 
+// The platform's printer dialog, for setting up only: its button says OK.
+// Its file printer names a folder. However it is accepted, by its button or
+// by the window system, the choice is taken the same way.
+class SetupDialog : public QPrintDialog {
+public:
+    SetupDialog(QPrinter* printer, QWidget* owner, const QString& folder) : QPrintDialog(printer, owner) {
+        setWindowTitle(QStringLiteral("Print setup"));
+        // A dialog: no minimize or maximize box, and a size of its own,
+        // which window managers then draw no sizing handle for.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+        if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+        if (auto* box = findChild<QDialogButtonBox*>()) {
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+            // Qt's own check refuses a folder; done() checks instead.
+            QObject::disconnect(box, &QDialogButtonBox::accepted, this, nullptr);
+            connect(box, &QDialogButtonBox::accepted, this, [this] { done(Accepted); });
+        }
+        field = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (field) field->setText(folder);
+        if (auto* label = findChild<QLabel*>(QStringLiteral("lOutput"))) label->setText(QStringLiteral("Output &folder:"));
+        if (auto* browse = findChild<QAbstractButton*>(QStringLiteral("fileBrowser"))) {
+            QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+            connect(browse, &QAbstractButton::clicked, this, [this] { browse_folder(); });
+        }
+    }
+
+    // The folder the file printer names; empty for the documents folder.
+    const QString& folder() const { return chosen; }
+
+    void done(int result) override {
+        if (result == Accepted && !confirming) {
+            if (field && field->isEnabled()) chosen = chosen_folder(field->text());
+            confirming = true;
+            accept();  // Qt's: the printer takes what the dialog shows
+            confirming = false;
+            return;
+        }
+        QPrintDialog::done(result);
+    }
+
+    void describe(XVT_TEST_DIALOG& d) {
+        if (auto* list = findChild<QComboBox*>(QStringLiteral("printers")))
+            d.items.push_back({"list", list->currentText().toStdString(), rct_of(list->geometry()), false, false});
+        if (field) {
+            d.items.push_back({"field", field->text().toStdString(), rct_of(field->geometry()), false, false});
+            d.type = [guard = QPointer<QLineEdit>(field)](const std::string& text) {
+                if (guard) guard->setText(QString::fromStdString(text));
+            };
+        }
+        if (auto* box = findChild<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons()) {
+                auto* push = qobject_cast<QPushButton*>(b);
+                d.items.push_back({"button", b->text().remove(QLatin1Char('&')).toStdString(), rct_of(b->geometry()),
+                                   push && push->isDefault(), false});
+            }
+        if (windowFlags() & Qt::WindowCloseButtonHint) d.frame |= WSF_CLOSE;
+        if (windowFlags() & Qt::WindowMinimizeButtonHint) d.frame |= WSF_ICONIZABLE;
+        if ((windowFlags() & Qt::WindowMaximizeButtonHint) || minimumSize() != maximumSize()) d.frame |= WSF_SIZE;
+        QWindow* parent = windowHandle() ? windowHandle()->transientParent() : nullptr;
+        for (const auto& [handle, rec] : backend().windows)
+            if (parent && rec->outer && rec->outer->windowHandle() == parent) d.transient_for = handle;
+    }
+
+private:
+    void browse_folder() {
+        QString start = field ? field->text() : QString();
+        QString picked = QFileDialog::getExistingDirectory(this, QStringLiteral("Print to folder"), start);
+        if (picked.isEmpty()) return;
+        if (field) field->setText(QDir::toNativeSeparators(picked));
+        if (auto* list = findChild<QComboBox*>(QStringLiteral("printers")))
+            list->setCurrentIndex(list->count() - 1);  // the file printer comes last
+    }
+
+    QPointer<QLineEdit> field;
+    QString chosen;
+    bool confirming = false;
+};
+
 }  // namespace
 
 // ---- Print record ---------------------------------------------------------
@@ -175,6 +320,10 @@ PRINT_RCD* GET_PRINT_RCD(int32_t* size) {
 
 void FREE_PRINT_RCD(PRINT_RCD* rcd) {
     if (!rcd) return;
+    if (rcd->in_setup) {
+        rcd->freed = true;
+        return;
+    }
     if (job && job->rcd == rcd) {
         // The job still draws on it: it is abandoned and the record goes
         // when the job is closed.
@@ -186,20 +335,43 @@ void FREE_PRINT_RCD(PRINT_RCD* rcd) {
 }
 
 bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
-    if (!rcd || !qApp) {
+    if (!rcd || rcd->freed || !qApp) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return false;
+    }
+    if (job) {
+        SET_XVTERRNO(XVT_ERR_INVALID_OP);  // the running job's printer stays as it is
         return false;
     }
     QWidget* owner = nullptr;
     if (WinRec* task = find_window_quiet(backend().task)) owner = task->outer;
-    if (rcd->file_ours) {
-        // The user is not shown, nor kept printing to, a file of ours.
-        rcd->printer().setOutputFileName(QString());
-        rcd->file_ours = false;
+    QPrinter& printer = rcd->printer();
+    QPrinter::OutputFormat format = rcd->to_folder ? QPrinter::PdfFormat : printer.outputFormat();
+    QString name = printer.printerName();
+    bool accepted = false;
+    QString folder;
+    rcd->in_setup = true;
+    {
+        SetupDialog dialog(&printer, owner, QDir::toNativeSeparators(folder_of(rcd)));
+        accepted = run_modal(&dialog, "print-setup", [&dialog](XVT_TEST_DIALOG& d) { dialog.describe(d); }) ==
+                   QDialog::Accepted;
+        folder = dialog.folder();
     }
-    QPrintDialog dialog(&rcd->printer(), owner);
-    dialog.setWindowTitle(QStringLiteral("Print setup"));
-    return run_modal(&dialog, "print-setup", [](XVT_TEST_DIALOG&) {}) == QDialog::Accepted;
+    rcd->in_setup = false;
+    if (rcd->freed) {
+        // The program ended while the dialog showed.
+        delete rcd;
+        return false;
+    }
+    if (accepted) {
+        rcd->to_folder = printer.outputFormat() == QPrinter::PdfFormat;
+        if (rcd->to_folder) rcd->folder = folder;
+        format = printer.outputFormat();
+        name = printer.printerName();
+    }
+    // Choosing in the dialog changes the printer at once; Cancel puts it back.
+    settle(rcd, format, name);
+    return accepted;
 }
 
 // ---- Print jobs -----------------------------------------------------------
@@ -227,11 +399,13 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
     auto j = std::make_unique<PrintJob>();
     j->rcd = rcd;
     j->printer = &rcd->printer();
+    j->rest_format = rcd->to_folder ? QPrinter::PdfFormat : j->printer->outputFormat();
+    j->rest_printer = j->printer->printerName();
     QString job_title = latin1(title ? title : "");
     j->printer->setDocName(job_title);
-    if (wants_fallback(rcd)) {
+    if (prints_to_file(rcd)) {
         j->to_file = true;
-        j->folder = documents_folder();
+        j->folder = folder_of(rcd);
         j->name = pdf_name(title);
         if (!reserve_temp_file(*j)) {
             XVT_ERROR("Cannot write the PDF file %s: the folder %s cannot be written to.",
@@ -240,7 +414,6 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
             return 0;
         }
         j->printer->setOutputFileName(j->temp_path);
-        rcd->file_ours = true;
     }
     QRectF inches = j->printer->pageLayout().paintRect(QPageLayout::Inch);
     j->units =
@@ -254,7 +427,10 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
 
     QProgressDialog* progress = progress_dialog();
     progress->setWindowTitle(job_title);
-    progress->setLabelText(QStringLiteral("Preparing to print..."));
+    // The first page's text at once: the dialog is first painted when that
+    // page starts, and an unchanged text keeps the dialog's size from the
+    // last job instead of laying it out again.
+    progress->setLabelText(page_label(1));
     progress->show();
     j->progress = progress;
     job = std::move(j);
@@ -268,12 +444,16 @@ bool START_PAGE(PRINT_RCD* rcd) {
     }
     PrintJob& j = *job;
     ++j.page;
-    if (j.progress) j.progress->setLabelText(QStringLiteral("Printing page %1").arg(j.page));
+    if (j.progress) j.progress->setLabelText(page_label(j.page));
     if (page_hook) page_hook(j.page);
     // Let the user be heard: Cancel, and the other windows.
     QCoreApplication::processEvents();
     if (!job || job.get() != &j || j.cancelled || j.failed) return false;
     if (j.page == 1) {
+        if (fail_start) {
+            j.printer->setOutputFileName(QString());
+            j.printer->setOutputFormat(QPrinter::PdfFormat);
+        }
         if (!j.painter.begin(j.printer)) {
             j.failed = true;
             if (j.to_file)
@@ -347,6 +527,7 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     backend().windows.erase(win);
     std::erase(backend().order, win);
     PRINT_RCD* rcd = j->rcd;
+    if (!rcd->freed) settle(rcd, j->rest_format, j->rest_printer);
     done.reset();
     // Before the note: while it shows, the program may end and free the
     // record itself.
@@ -395,6 +576,7 @@ void reset_printing() {
     folder_override.clear();
     page_height_override = line_height_override = 0;
     page_hook = nullptr;
+    fail_start = false;
     last_job = XVT_TEST_PRINT{};
 }
 
@@ -408,6 +590,8 @@ void xvt_test_print_geometry(int16_t page_height, int16_t line_height) {
 }
 
 void xvt_test_on_print_page(std::function<void(int page)> hook) { page_hook = std::move(hook); }
+
+void xvt_test_fail_print_start(bool fail) { fail_start = fail; }
 
 bool xvt_test_cancel_print() {
     if (!job || !job->progress) return false;

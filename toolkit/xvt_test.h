@@ -38,7 +38,7 @@ struct XVT_TEST_DIALOG {
     std::string kind;  // "about", "message", "print-setup"
     RCT rect;          // outer rectangle, screen coordinates
     struct Item {
-        std::string type;  // "text" or "button"
+        std::string type;  // "text", "button", "field" (an entry) or "list" (its choice)
         std::string text;
         RCT rect;  // dialog client coordinates
         bool is_default;
@@ -47,6 +47,13 @@ struct XVT_TEST_DIALOG {
     std::vector<Item> items;
     // Closes the dialog; true for its accept button (OK), false to cancel.
     std::function<void(bool accept)> close;
+    // Where known: what its frame offers (as xvt_test_window_flags) and
+    // the window it is transient for, which it stays over.
+    uint32_t frame = 0;
+    WINDOW transient_for = 0;
+    // Types into the dialog's entry field, replacing what it holds; unset
+    // for a dialog without one.
+    std::function<void(const std::string& text)> type;
 };
 
 // Creates the application for tests (offscreen unless a platform is set),
@@ -161,6 +168,9 @@ void xvt_test_print_geometry(int16_t page_height, int16_t line_height);
 // Called at the start of every printed page, before the job looks for a
 // cancel; page counts from 1.
 void xvt_test_on_print_page(std::function<void(int page)> hook);
+// While set, print jobs cannot begin: at the first page the platform takes
+// the printer and then finds no output to write, as Qt's PDF engine does.
+void xvt_test_fail_print_start(bool fail);
 // Presses Cancel in the progress dialog of the running job.
 bool xvt_test_cancel_print();
 // "<title>|<text>" of the progress dialog while it shows, else empty.

@@ -2,6 +2,7 @@
 // set up.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -340,6 +341,180 @@ TEST_F(PrintingTest, AClosedPrintWindowIsABadHandle) {
     EXPECT_EQ(NEXT_BAND(), nullptr);
     CLOSE_PRINT_WINDOW(stale, print_record);
     EXPECT_EQ(GET_XVTERRNO(), XVT_ERR_BAD_ARG);
+}
+
+// ---- Print setup ----------------------------------------------------------------
+
+// Print setup as a user sees it: the printer chosen, the folder offered, the
+// buttons.
+struct SetupSeen {
+    std::string printer, field;
+    std::vector<std::string> buttons;
+    std::string default_button;
+    uint32_t frame = 0;
+    WINDOW transient_for = 0;
+};
+
+// Opens File > Print setup; `typed`, when given, goes into its folder field;
+// then OK or Cancel.
+SetupSeen print_setup(WINDOW task, const char* typed, bool accept) {
+    SetupSeen seen;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        if (d.kind != "print-setup") return d.close(true);
+        for (const auto& item : d.items) {
+            if (item.type == "list") seen.printer = item.text;
+            if (item.type == "field") seen.field = item.text;
+            if (item.type == "button") seen.buttons.push_back(item.text);
+            if (item.type == "button" && item.is_default) seen.default_button = item.text;
+        }
+        seen.frame = d.frame;
+        seen.transient_for = d.transient_for;
+        if (typed) {
+            EXPECT_TRUE(d.type) << "the dialog has a field to type into";
+            if (d.type) d.type(typed);
+        }
+        d.close(accept);
+    });
+    EXPECT_TRUE(xvt_test_choose_menu(task, MENU_PRINT_SETUP));
+    xvt_test_on_dialog(nullptr);
+    return seen;
+}
+
+TEST_F(PrintingTest, PrintSetupIsAPlainDialogOverTheProgramThatSaysOK) {
+    SetupSeen seen = print_setup(task, nullptr, false);
+    EXPECT_EQ(seen.default_button, "OK") << "it sets up, it prints nothing";
+    EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Print"), 0);
+    EXPECT_EQ(seen.frame, static_cast<uint32_t>(WSF_CLOSE)) << "no minimize, maximize or sizing border";
+    EXPECT_EQ(seen.transient_for, task);
+}
+
+TEST_F(PrintingTest, AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile) {
+    std::string docs = folder + "/Documents", out = folder + "/Out", fresh = folder + "/New";
+    fs::create_directories(out);
+    auto names = [](const std::string& dir) {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir)) found.push_back(e.path().filename());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // A document printed before Print setup is first opened.
+    print(CMD_QUESTIONS, DOC_QUESTIONS);
+    ASSERT_TRUE(xvt_test_last_print().completed);
+
+    struct Step {
+        const char* typed;  // nullptr: taken as it comes
+        bool accept;
+        std::string offered;  // what the folder field shows on opening
+        int16_t button, index;
+        std::string made;  // the PDF the next Print makes
+    };
+    const Step steps[] = {
+        {nullptr, true, docs, CMD_REVIEWS, DOC_REVIEW, docs + "/Review on Tarvex.pdf"},
+        {nullptr, true, docs, CMD_REVIEWS, DOC_REVIEW, docs + "/Review on Tarvex (2).pdf"},
+        {"/Out/mine.pdf", true, docs, CMD_REVIEWS, DOC_REVIEW, out + "/Review on Tarvex.pdf"},
+        {"/New", true, out, CMD_INFO, DOC_INFO, fresh + "/Information about Tarvex.pdf"},
+        {"/Out", false, fresh, CMD_QUESTIONS, DOC_QUESTIONS, fresh + "/Questions about Tarvex.pdf"},
+        {nullptr, true, fresh, CMD_QUESTIONS, DOC_QUESTIONS, fresh + "/Questions about Tarvex (2).pdf"},
+    };
+    for (const Step& step : steps) {
+        std::string typed = step.typed ? folder + step.typed : "";
+        SCOPED_TRACE(step.typed ? typed : "as it comes");
+        SetupSeen seen = print_setup(task, step.typed ? typed.c_str() : nullptr, step.accept);
+        EXPECT_EQ(seen.printer, "Print to File (PDF)");
+        EXPECT_EQ(seen.field, step.offered);
+        xvt_test_clear_messages();
+        print(step.button, step.index);
+        XVT_TEST_PRINT job = xvt_test_last_print();
+        EXPECT_TRUE(job.completed);
+        EXPECT_FALSE(job.to_printer);
+        EXPECT_EQ(job.path, step.made);
+        EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + step.made});
+    }
+    EXPECT_EQ(names(docs), (std::vector<std::string>{"Questions about Tarvex.pdf", "Review on Tarvex (2).pdf",
+                                                     "Review on Tarvex.pdf"}));
+    EXPECT_EQ(names(out), std::vector<std::string>{"Review on Tarvex.pdf"}) << "no file of the name typed";
+    EXPECT_EQ(names(fresh), (std::vector<std::string>{"Information about Tarvex.pdf", "Questions about Tarvex (2).pdf",
+                                                      "Questions about Tarvex.pdf"}));
+}
+
+TEST_F(PrintingTest, AJobThatCannotStartLeavesTheNextPrintWorking) {
+    std::string docs = folder + "/Documents";
+    xvt_test_fail_print_start(true);
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_FALSE(xvt_test_last_print().completed);
+    EXPECT_EQ(notes(), std::vector<std::string>{"Cannot write the PDF file " + docs + "/Review on Tarvex.pdf."});
+    EXPECT_EQ(print_window, 0);
+    EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_PRINT_SETUP));
+    EXPECT_TRUE(files().empty()) << "nothing, hidden or not, is left";
+
+    xvt_test_fail_print_start(false);
+    for (const char* name : {"Review on Tarvex.pdf", "Review on Tarvex (2).pdf"}) {
+        SCOPED_TRACE(name);
+        xvt_test_clear_messages();
+        print(CMD_REVIEWS, DOC_REVIEW);
+        XVT_TEST_PRINT job = xvt_test_last_print();
+        EXPECT_TRUE(job.completed) << "the next Print works";
+        EXPECT_EQ(job.path, docs + "/" + name);
+        EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + job.path});
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"Review on Tarvex (2).pdf", "Review on Tarvex.pdf"}));
+}
+
+TEST_F(PrintingTest, PrintSetupWaitsUntilTheJobHasEnded) {
+    std::string docs = folder + "/Documents";
+    xvt_test_print_geometry(1000, 0);
+    struct During {
+        bool enabled = true, chosen = true, by_call = true;
+        int dialogs = 0;
+    } during;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        if (d.kind == "print-setup") ++during.dialogs;
+        d.close(true);
+    });
+    xvt_test_on_print_page([&](int page) {
+        if (page != 2) return;
+        during.enabled = xvt_test_menu_enabled(task, MENU_PRINT_SETUP);
+        during.chosen = xvt_test_choose_menu(task, MENU_PRINT_SETUP);
+        during.by_call = PAGE_SETUP_DLG(print_record);
+    });
+    print(CMD_REVIEWS, DOC_REVIEW);
+    EXPECT_FALSE(during.enabled) << "greyed while the job runs";
+    EXPECT_FALSE(during.chosen);
+    EXPECT_FALSE(during.by_call);
+    EXPECT_EQ(during.dialogs, 0);
+    EXPECT_TRUE(xvt_test_last_print().completed);
+    EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_PRINT_SETUP)) << "and back once it has ended";
+
+    xvt_test_on_print_page(nullptr);
+    xvt_test_clear_messages();
+    print(CMD_REVIEWS, DOC_REVIEW);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    EXPECT_TRUE(job.completed);
+    EXPECT_FALSE(job.to_printer);
+    EXPECT_EQ(job.path, docs + "/Review on Tarvex (2).pdf");
+    EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + job.path});
+    EXPECT_EQ(files(), (std::vector<std::string>{"Review on Tarvex (2).pdf", "Review on Tarvex.pdf"}))
+        << "no hidden file left";
+}
+
+TEST_F(PrintingTest, QuittingWhilePrintSetupShowsEndsCleanly) {
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "then OK" : "then Cancel");
+        if (!GET_VALUE(0, ATTR_TASK_WINDOW)) {
+            xvt_test_reset();
+            xvt_test_print_to_folder(folder + "/Documents");
+            xvt_app_main(0, nullptr);
+            task = GET_VALUE(0, ATTR_TASK_WINDOW);
+        }
+        xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+            xvt_test_session_quit();
+            d.close(accept);
+        });
+        xvt_test_choose_menu(task, MENU_PRINT_SETUP);
+        xvt_test_process_events();
+        EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+        EXPECT_EQ(print_record, nullptr);
+    }
 }
 
 }  // namespace
