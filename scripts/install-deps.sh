@@ -18,6 +18,7 @@ packages=(
     cups cups-client printer-driver-cups-pdf  # a real print queue for the printing test
     dpkg-dev file                     # the Debian package: its library dependencies
     desktop-file-utils                # ... and checking its menu entry
+    systemd                           # systemd-analyze, checking the kiosk's user unit
 )
 
 missing=()
