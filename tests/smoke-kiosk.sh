@@ -2,7 +2,8 @@
 # Kiosk mode on real displays. Under a window manager (openbox, on a virtual
 # X server) the window is full screen (_NET_WM_STATE_FULLSCREEN, the whole
 # screen, no frame), the window manager's close does nothing, and the
-# staff's Ctrl+Alt+Q ends it with exit code 0. Under a Wayland compositor
+# staff's Ctrl+Alt+Q ends it with exit code 0; a document and a menu left
+# open are gone again after --idle seconds, the screen as it was. Under a Wayland compositor
 # (weston) it asks the shell for full screen, is given the whole output,
 # and SIGTERM ends it with exit code 0.
 #
@@ -47,7 +48,8 @@ pids+=($!)
 within_5s sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
     fail "openbox did not start: $(tail -3 "$work/openbox.log")"
 
-"$demo" --kiosk >"$work/x11.log" 2>&1 &
+idle=10
+"$demo" --kiosk --idle "$idle" >"$work/x11.log" 2>&1 &
 demo_pid=$!
 pids+=("$demo_pid")
 window_id() { xdotool search --name '^Tarvex Demonstration $' 2>/dev/null | head -1; }
@@ -75,6 +77,29 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool key --clearmodifiers alt+F4
 sleep 1
 kill -0 "$demo_pid" 2>/dev/null || fail "the window manager's close ended it"
+
+# A visitor opens the information sheet and the File menu, and walks away.
+corner() { import -window root -crop 400x200+0+0 +repage "$1"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+corner "$work/before.png"
+xdotool mousemove 160 37 click 1
+sleep 0.5
+xdotool mousemove 15 8 click 1
+sleep 0.5
+xdotool mousemove 700 400
+sleep 0.5
+corner "$work/left.png"
+same "$work/before.png" "$work/left.png" && fail "neither the document nor the menu opened"
+back() {
+    corner "$work/after.png"
+    same "$work/before.png" "$work/after.png"
+}
+for _ in $(seq 1 $((idle * 2 + 10))); do
+    back && break
+    sleep 0.5
+done
+back || fail "after $idle s without input the document or the menu is still there (see $work/after.png)"
+echo "smoke kiosk ($mode): a document and a menu left open were gone after $idle s"
 
 code=0
 xdotool key --clearmodifiers ctrl+alt+q

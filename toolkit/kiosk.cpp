@@ -219,6 +219,8 @@ void SET_KEY_COMMAND(WINDOW win, int16_t ch, uint16_t modifiers, int16_t tag) {
 
 void DISMISS_DIALOGS() {
     if (!qApp) return;
+    // An open menu too: left open, it would stand over the show for good.
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i) QApplication::activePopupWidget()->close();
     for (QDialog* d : open_dialogs()) {
         d->reject();
         // Its caller still holds it: the window it belonged to may close

@@ -369,7 +369,7 @@ void HIDE_STILL_POINTER(int32_t still_ms);
 enum : uint16_t { KM_SHIFT = 1, KM_CONTROL = 2, KM_ALT = 4 };
 void SET_KEY_COMMAND(WINDOW win, int16_t ch, uint16_t modifiers, int16_t tag);
 // Closes the open modal dialogs and messages as their Cancel (or Escape)
-// would; a print job's progress is left to the job.
+// would, and any open menu; a print job's progress is left to the job.
 void DISMISS_DIALOGS();
 // Whether the record has a printer to send jobs to, rather than a PDF file
 // of the program's own for want of one.
