@@ -4,8 +4,8 @@
 # screen, no frame), the window manager's close does nothing, and the
 # staff's Ctrl+Alt+Q ends it with exit code 0; a document and a menu left
 # open are gone again after --idle seconds, the screen as it was. Under a Wayland compositor
-# (weston) it asks the shell for full screen, is given the whole output,
-# and SIGTERM ends it with exit code 0.
+# (weston) it asks the shell for full screen, is given the whole output
+# and draws all of it, and SIGTERM ends it with exit code 0.
 #
 # KIOSK_SHOT=file.png keeps a picture of the screen under openbox.
 set -euo pipefail
@@ -126,6 +126,9 @@ given() { grep -q "xdg_toplevel@[0-9]*\.configure($width, $height," "$log"; }
 within_5s given || fail "never given the whole ${width}x${height} output: $(grep -o 'xdg_toplevel@[0-9]*\.configure([^)]*)' "$log" | tail -2)"
 grep -q "xdg_toplevel@[0-9]*\.set_fullscreen(" "$log" || fail "the window did not ask for full screen"
 grep -q "xdg_toplevel@[0-9]*\.set_maximized(" "$log" && fail "the window asked to be maximized, not full screen"
+# What it draws is the whole output, not a window in its middle.
+drawn() { grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $width, $height," "$log"; }
+within_5s drawn || fail "never drew a ${width}x${height} picture: $(grep -o 'create_buffer([^)]*)' "$log" | tail -2)"
 sleep 0.5
 kill -0 "$demo_pid" 2>/dev/null || fail "the program did not keep running: $(grep -v '^\[' "$log" | tail -3)"
 echo "smoke kiosk ($mode): asked for full screen, given $(grep -o "xdg_toplevel@[0-9]*\.configure($width, $height,[^)]*)" "$log" | tail -1)"
