@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Kiosk mode on real displays. Under a window manager (openbox, on a virtual
+# Kiosk mode on real displays. On a bare X server the window covers the
+# screen and SIGTERM ends it with exit code 0. Under a window manager (openbox, on a virtual
 # X server) the window is full screen (_NET_WM_STATE_FULLSCREEN, the whole
 # screen, no frame), the window manager's close does nothing, and the
 # staff's Ctrl+Alt+Q ends it with exit code 0; a document and a menu left
@@ -27,7 +28,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mode=openbox
+mode=""
 fail() {
     echo "smoke kiosk ($mode): $*" >&2
     exit 1
@@ -42,7 +43,38 @@ within_5s() {
     return 1
 }
 
+window_id() { xdotool search --name '^Tarvex Demonstration $' 2>/dev/null | head -1; }
+viewable() { [ -n "$(window_id)" ] && xwininfo -id "$(window_id)" 2>/dev/null | grep -q IsViewable; }
+covers() {
+    local info
+    info=$(xwininfo -id "$wid")
+    [ "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" -eq 0 ] &&
+        [ "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" -eq 0 ] &&
+        [ "$(sed -n 's/.*Width: *//p' <<<"$info")" -eq "$width" ] &&
+        [ "$(sed -n 's/.*Height: *//p' <<<"$info")" -eq "$height" ]
+}
+geometry() { xwininfo -id "$wid" | grep -E 'Absolute|Width|Height' | tr -s ' \n' ' '; }
+ended_by_sigterm() {
+    kill -TERM "$demo_pid"
+    within_5s sh -c "! kill -0 $demo_pid 2>/dev/null" || fail "SIGTERM did not end it"
+    local code=0
+    wait "$demo_pid" || code=$?
+    [ "$code" -eq 0 ] || fail "SIGTERM ended it with exit code $code"
+}
+
+# ---- bare X server: it covers the screen by itself ---------------------------
+mode=bare
+"$demo" --kiosk >"$work/bare.log" 2>&1 &
+demo_pid=$!
+pids+=("$demo_pid")
+within_5s viewable || fail "the window never appeared: $(tail -3 "$work/bare.log")"
+wid=$(window_id)
+within_5s covers || fail "the window does not cover the screen: $(geometry)"
+ended_by_sigterm
+echo "smoke kiosk ($mode): ${width}x${height}+0+0, ended by SIGTERM with exit code 0"
+
 # ---- openbox ----------------------------------------------------------------
+mode=openbox
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 within_5s sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
@@ -52,21 +84,11 @@ idle=10
 "$demo" --kiosk --idle "$idle" >"$work/x11.log" 2>&1 &
 demo_pid=$!
 pids+=("$demo_pid")
-window_id() { xdotool search --name '^Tarvex Demonstration $' 2>/dev/null | head -1; }
-viewable() { [ -n "$(window_id)" ] && xwininfo -id "$(window_id)" 2>/dev/null | grep -q IsViewable; }
 within_5s viewable || fail "the window never appeared: $(tail -3 "$work/x11.log")"
 wid=$(window_id)
 full_screen() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 within_5s full_screen || fail "not full screen: $(xprop -id "$wid" _NET_WM_STATE)"
-covers() {
-    local info
-    info=$(xwininfo -id "$wid")
-    [ "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" -eq 0 ] &&
-        [ "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" -eq 0 ] &&
-        [ "$(sed -n 's/.*Width: *//p' <<<"$info")" -eq "$width" ] &&
-        [ "$(sed -n 's/.*Height: *//p' <<<"$info")" -eq "$height" ]
-}
-within_5s covers || fail "the window does not cover the screen: $(xwininfo -id "$wid" | grep -E 'Absolute|Width|Height' | tr -s ' \n' ' ')"
+within_5s covers || fail "the window does not cover the screen: $(geometry)"
 extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //')
 [ "$extents" = "0, 0, 0, 0" ] || fail "the window has a frame: $extents"
 echo "smoke kiosk ($mode): $(xprop -id "$wid" _NET_WM_STATE), ${width}x${height}+0+0, no frame"
@@ -133,9 +155,5 @@ sleep 0.5
 kill -0 "$demo_pid" 2>/dev/null || fail "the program did not keep running: $(grep -v '^\[' "$log" | tail -3)"
 echo "smoke kiosk ($mode): asked for full screen, given $(grep -o "xdg_toplevel@[0-9]*\.configure($width, $height,[^)]*)" "$log" | tail -1)"
 
-kill -TERM "$demo_pid"
-within_5s sh -c "! kill -0 $demo_pid 2>/dev/null" || fail "SIGTERM did not end it"
-code=0
-wait "$demo_pid" || code=$?
-[ "$code" -eq 0 ] || fail "SIGTERM ended it with exit code $code"
+ended_by_sigterm
 echo "smoke kiosk: full screen under openbox and weston, ended by staff and by the session with exit code 0"
