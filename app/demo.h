@@ -55,4 +55,6 @@ void answer_quit(const EVENT* ep);
 void draw_slide(WINDOW win);
 void show_caption(WINDOW win);
 void start_slide_timer();
+// The show from its first slide, its timer running.
+void restart_show();
 void stop_slide_timer();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kiosk.h"
 #include "toglbutn.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"
@@ -109,6 +110,7 @@ void create(WINDOW win) {
 
     WINDOW toolbar = toolbar_create(DOC_TOOLBAR_ID, 0, 0, 0, 0, DOC_TOOLBAR_COUNT, doc_toolbar_def, win, 0, 0, "");
     if (!toolbar) XVT_FATAL("unable to create toolbar window");
+    kiosk_document_toolbar(toolbar);
     char title[64];
     if (GET_TITLE(win, title, sizeof title)) WIN_SET_ACCESSIBLE(win, ACC_DOCUMENT, title, nullptr);
     WIN_SET_ACCESSIBLE(GET_CTL_WINDOW(toolbar, DOC_CMD_SIZE), ACC_LIST, "Font size", nullptr);
@@ -252,7 +254,9 @@ int32_t doc_eh(WINDOW win, EVENT* ep) {
 
 void doc_toolbar_command(WINDOW win, int16_t item) {
     switch (item) {
-        case DOC_CMD_PRINT: print_document(win); break;
+        case DOC_CMD_PRINT:
+            if (!kiosk_refuses_print()) print_document(win);
+            break;
         case DOC_CMD_CLOSE: {
             int16_t i = find_document(win);
             if (valid_index(i)) forget_window(i);

@@ -1,16 +1,19 @@
 // Start-up and the task window's menu.
 #include "demo.h"
 #include "documents.h"
+#include "kiosk.h"
 
 int xvt_app_main(int, char*[]) {
     SET_VALUE(0, ATTR_TASK_WIN_FLAGS, WSF_CLOSE | WSF_ICONIZABLE | WSF_MAXIMIZED);
     SET_VALUE(0, ATTR_DRAWABLE_TASK_WIN, 1);
+    kiosk_prepare();
     XVT_CONFIG app_config{1, 100, "tarvex_demo", "tarvex_demo", "Tarvex Demonstration "};
     XVTWI_XVT_SYSTEM(0, task_eh, &app_config);
     return 0;
 }
 
 void menu_command(WINDOW win, int16_t tag) {
+    if (kiosk_command(win, tag)) return;
     stop_slide_timer();
     switch (tag) {
         case MENU_ABOUT:

@@ -4,6 +4,7 @@
 
 #include "demo.h"
 #include "documents.h"
+#include "kiosk.h"
 #include "picture.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"
@@ -60,6 +61,7 @@ void create(WINDOW win) {
         toolbar_create(MAIN_TOOLBAR_ID, 0, 0, 0, 0, MAIN_TOOLBAR_COUNT, main_toolbar_def, win, 0, 0, "");
     if (!slide_show.main_toolbar) XVT_FATAL("unable to create toolbar window");
     show_caption(win);
+    kiosk_start(win);
 }
 
 void destroy(WINDOW win) {
@@ -70,6 +72,7 @@ void destroy(WINDOW win) {
     if (GET_APP_DATA(win) != 0) TX_DESTROY(static_cast<TXEDIT>(GET_APP_DATA(win)));
     slide_show.caption_tx = BAD_TXEDIT;
     stop_slide_timer();
+    kiosk_stop();
 }
 
 // Each slide has two caption lines.
@@ -86,7 +89,8 @@ void show_slide(WINDOW win, int16_t slide) {
 
 void tick(WINDOW win) {
     int16_t next = wrapped(slide_show.current_slide + 1);
-    if (next == LAST_SLIDE) stop_slide_timer();
+    // At a stand the show goes round for good.
+    if (next == LAST_SLIDE && !kiosk_mode()) stop_slide_timer();
     show_slide(win, next);
 }
 
@@ -97,14 +101,18 @@ int32_t task_eh(WINDOW win, EVENT* ep) {
         case E_CREATE: create(win); break;
         case E_DESTROY: destroy(win); break;
         case E_UPDATE: draw_slide(win); break;
-        case E_CLOSE: CLOSE_WINDOW(win); break;
+        case E_CLOSE:
+            if (!kiosk_refuses_exit()) CLOSE_WINDOW(win);
+            break;
         case E_COMMAND: menu_command(win, ep->v.cmd.tag); break;
         case E_CHAR:
             // The arrows step through the slides as Previous and Next do.
             if (ep->v.chr.ch == K_LEFT) toolbar_command(CMD_PREVIOUS);
             if (ep->v.chr.ch == K_RIGHT) toolbar_command(CMD_NEXT);
             break;
-        case E_TIMER: tick(win); break;
+        case E_TIMER:
+            if (!kiosk_timer(ep->v.timer.id)) tick(win);
+            break;
         case E_USER:
             if (ep->v.user.id == MAIN_TOOLBAR_ID && ep->v.user.ptr)
                 toolbar_command(static_cast<const TOOLBAR_NOTICE*>(ep->v.user.ptr)->item_id);
@@ -181,18 +189,24 @@ void stop_slide_timer() {
     KEEP_SCREEN_AWAKE(false);
 }
 
+void restart_show() {
+    show_slide(task_window(), 0);
+    start_slide_timer();
+}
+
 void toolbar_command(int16_t id) {
     WINDOW task = task_window();
+    if (id == CMD_EXIT && kiosk_refuses_exit()) return;
     stop_slide_timer();
     switch (id) {
         case CMD_PREVIOUS:
             // Back past the first slide lands on the last, where the show stops.
-            if (slide_show.current_slide > 0) start_slide_timer();
+            if (slide_show.current_slide > 0 || kiosk_mode()) start_slide_timer();
             show_slide(task, wrapped(slide_show.current_slide - 1));
             break;
         case CMD_EXIT: CLOSE_WINDOW(task); break;
         case CMD_NEXT:
-            if (wrapped(slide_show.current_slide + 1) != LAST_SLIDE) start_slide_timer();
+            if (wrapped(slide_show.current_slide + 1) != LAST_SLIDE || kiosk_mode()) start_slide_timer();
             show_slide(task, wrapped(slide_show.current_slide + 1));
             break;
         default: document_command(id); break;

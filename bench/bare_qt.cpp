@@ -213,6 +213,12 @@ void BareDocuments::close_newest() {
     drain();
 }
 
+void BareDocuments::close_all() {
+    for (OpenDocument& d : impl_->open) delete d.window.data();
+    impl_->open.clear();
+    drain();
+}
+
 void BareDocuments::set_font(bool serif) {
     if (impl_->open.empty()) return;
     impl_->open.back().text->setFont(text_font(serif));

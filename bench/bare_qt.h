@@ -54,6 +54,8 @@ public:
 
     void open(const BareDocument& doc);
     void close_newest();
+    // Closes every open document; the area repaints where they were.
+    void close_all();
     // The newest document's text in Liberation Serif (or Sans) bold 10 pt.
     void set_font(bool serif);
     // How many open documents have had their text painted.

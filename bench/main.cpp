@@ -33,6 +33,7 @@
 #include "bare_qt.h"
 #include "demo.h"
 #include "documents.h"
+#include "kiosk.h"
 #include "report.h"
 #include "toolbar.h"
 #include "xvt.h"
@@ -56,7 +57,7 @@ struct Options {
 };
 
 // The names --only knows, in the table's order.
-const char* const LINES[] = {"slide", "start-up", "idle", "review", "memory", "print"};
+const char* const LINES[] = {"slide", "start-up", "idle", "review", "memory", "print", "kiosk"};
 
 std::vector<std::string> failures;
 
@@ -805,6 +806,90 @@ DocumentsResult bench_documents(const Options& opt) {
     return res;
 }
 
+// ---- Kiosk mode's return to the show -------------------------------------------
+
+struct KioskResult {
+    bool measured = false;
+    Timed back;
+};
+
+// The demonstration started again in kiosk mode, the last to run in this
+// process. Four documents left open, then the idle time passes: timed from
+// the kiosk's look at the clock to the first slide painted, against a bare
+// area closing four sub-windows and repainting.
+KioskResult bench_kiosk(const Options& opt) {
+    KioskResult res;
+    xvt_test_reset();
+    kiosk_settings = KioskSettings{true, KIOSK_IDLE_DEFAULT};
+    xvt_app_main(0, nullptr);
+    xvt_test_process_events();
+    WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    RCT c{};
+    if (!task || !GET_CLIENT_RECT(task, &c)) {
+        fail("the demonstration did not open its task window in kiosk mode");
+        return res;
+    }
+    // As a visitor leaves them: opened with the mouse, so that somebody was there.
+    auto open_all = [&] {
+        for (const DocumentKind& d : DOCUMENTS) {
+            WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, d.command);
+            xvt_test_mouse(b, E_MOUSE_DOWN, PNT{10, 10});
+            xvt_test_mouse(b, E_MOUSE_UP, PNT{10, 10});
+            xvt_test_process_events();
+        }
+        return document_windows().size() == DOCUMENT_COUNT;
+    };
+    int32_t look = 0;
+    for (const XVT_TEST_TIMER& t : xvt_test_timers(task))
+        if (t.interval_ms == KIOSK_CHECK_MS) look = t.id;
+    if (!look || !open_all()) {
+        fail("kiosk mode has no timer of its own, or the four documents did not open");
+        return res;
+    }
+    // The bare documents go where the demonstration's opened.
+    std::vector<BareDocument> docs;
+    for (const DocumentKind& d : DOCUMENTS) {
+        RCT r = placed(doc_table[d.index].window, task);
+        docs.push_back({d.title, d.first_id, d.count, r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    BareDocuments bare(c.right, c.bottom);
+    paint_events();
+    bool first = true;
+    std::vector<double> demo, bare_times;
+    bool ok = alternate(
+        opt,
+        [&](bool is_demo) {
+            if (is_demo && !first && !open_all()) return -1.0;
+            if (is_demo) first = false;
+            if (!is_demo)
+                for (const BareDocument& d : docs) bare.open(d);
+            xvt_test_advance_input_clock(KIOSK_IDLE_DEFAULT * 1000);
+            long paints = paint_events();
+            auto t0 = std::chrono::steady_clock::now();
+            if (is_demo) {
+                xvt_test_fire_timer(look);
+                xvt_test_process_events();
+            } else {
+                bare.close_all();
+            }
+            double ms = elapsed_ms(t0);
+            bool back = paint_events() > paints &&
+                        (is_demo ? document_windows().empty() && slide_show.current_slide == 0 &&
+                                       slide_show.slide_timer != 0
+                                 : bare.painted() == 0);
+            return back ? ms : -1;
+        },
+        demo, bare_times);
+    if (!ok) {
+        fail("the show did not come back with every document closed, or nothing was painted");
+        return res;
+    }
+    if (!slide_shown(task, 0)) fail("after the returns the demonstration does not show slide 0");
+    res.measured = true;
+    res.back = summarize(demo, bare_times);
+    return res;
+}
+
 // ---- Printing the press review -----------------------------------------------
 
 struct PrintResult {
@@ -1006,7 +1091,7 @@ int main(int argc, char** argv) {
             for (std::string name; std::getline(names, name, ',');) {
                 if (std::find_if(std::begin(LINES), std::end(LINES), [&](const char* l) { return name == l; }) ==
                     std::end(LINES)) {
-                    std::fprintf(stderr, "tarvex_bench: --only knows slide, start-up, idle, review, memory, print\n");
+                    std::fprintf(stderr, "tarvex_bench: --only knows slide, start-up, idle, review, memory, print, kiosk\n");
                     return 2;
                 }
                 opt.only.push_back(name);
@@ -1029,6 +1114,9 @@ int main(int argc, char** argv) {
     AdvanceResult advance = started && opt.wants("slide") ? bench_advance(opt) : AdvanceResult{};
     DocumentsResult documents = started && opt.wants("review") ? bench_documents(opt) : DocumentsResult{};
     PrintResult print = started && opt.wants("print") ? bench_print(opt) : PrintResult{};
+    // Last: it starts the demonstration again, in kiosk mode.
+    bool kiosk_started = opt.wants("kiosk") && (started || (!in_process && start_demo(argc, argv)));
+    KioskResult kiosk = kiosk_started ? bench_kiosk(opt) : KioskResult{};
 
     row("benchmark", "demo", "bare Qt", "ratio", "goal", "met");
     if (opt.wants("slide")) ratio_row("slide advance (per slide)", advance.measured, advance.slide, 2);
@@ -1053,6 +1141,7 @@ int main(int argc, char** argv) {
         row("memory, four documents open", "-", "-", "-", "<= +15 MB", "not measured");
     }
     if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.job, 1);
+    if (opt.wants("kiosk")) ratio_row("kiosk return, four documents", kiosk.measured, kiosk.back, 2);
 
     std::printf("\n");
     if (advance.measured)
@@ -1078,6 +1167,9 @@ int main(int argc, char** argv) {
             "print review: %d rounds x %d jobs per side, %d page(s), first files %.0f kB (demo), %.0f kB (bare); %s\n",
             opt.rounds, opt.doc_iterations, print.pages, static_cast<double>(print.demo_bytes) / 1024,
             static_cast<double>(print.bare_bytes) / 1024, spread_text(print.job, 1).c_str());
+    if (kiosk.measured)
+        std::printf("kiosk return: %d rounds x %d returns per side, to the first slide painted; %s\n", opt.rounds,
+                    opt.doc_iterations, spread_text(kiosk.back, 2).c_str());
     if (idle.measured) {
         std::printf("idle: %d thread(s), settled 1 s, measured over 3 s in clock ticks of %ld ms", idle.threads,
                     1000 / sysconf(_SC_CLK_TCK));

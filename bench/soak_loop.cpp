@@ -5,6 +5,7 @@
 #include "demo.h"
 #include "documents.h"
 #include "internal.h"
+#include "kiosk.h"
 #include "toolbar.h"
 #include "xvt_test.h"
 
@@ -153,6 +154,61 @@ SoakResult soak_run(const SoakCounts& counts, const std::function<void()>& warm)
         }
         if (!drain_records(r.problem)) return r;
         if (s == warm_step && warm) warm();
+    }
+    return r;
+}
+
+WINDOW soak_kiosk_start() {
+    xvt_test_reset();
+    kiosk_settings = KioskSettings{true, KIOSK_IDLE_DEFAULT};
+    return soak_start();
+}
+
+void soak_kiosk_end() {
+    xvt_test_reset();
+    kiosk_settings = KioskSettings{};
+}
+
+namespace {
+
+bool back_at_the_show(std::string& problem) {
+    for (int16_t i = 0; i < DOCUMENT_COUNT; ++i)
+        if (doc_table[i].window != 0 || !doc_table[i].closed) {
+            problem = "document " + std::to_string(i) + " stayed open";
+            return false;
+        }
+    if (slide_show.current_slide != 0 || slide_show.slide_timer == 0) {
+        problem = "the show did not start again from slide 0";
+        return false;
+    }
+    return true;
+}
+
+bool idle_return(long n, std::string& problem) {
+    for (long k = 0; k < 2 + n % 3; ++k)
+        if (!open_doc(static_cast<int16_t>((n + k) % DOCUMENT_COUNT), problem)) return false;
+    xvt_test_advance_input_clock(kiosk_settings.idle_seconds * 1000);
+    int32_t look = 0;
+    for (const XVT_TEST_TIMER& t : xvt_test_timers(task_window()))
+        if (t.interval_ms == KIOSK_CHECK_MS) look = t.id;
+    if (!look || !xvt_test_fire_timer(look)) {
+        problem = "the kiosk's timer did not fire";
+        return false;
+    }
+    xvt_test_process_events();
+    return back_at_the_show(problem);
+}
+
+}  // namespace
+
+SoakKioskResult soak_kiosk_run(long returns, const std::function<void()>& warm) {
+    SoakKioskResult r;
+    long warm_step = std::max(1L, returns / 50);
+    while (r.returns < returns) {
+        if (!idle_return(r.returns, r.problem)) return r;
+        ++r.returns;
+        if (!drain_records(r.problem)) return r;
+        if (r.returns == warm_step && warm) warm();
     }
     return r;
 }

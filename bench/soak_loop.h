@@ -39,3 +39,15 @@ WINDOW soak_start();
 // others from start to end. `warm` is called once, after the first fiftieth.
 // Stops at the first thing that did not work.
 SoakResult soak_run(const SoakCounts& counts, const std::function<void()>& warm = {});
+
+// Starts the demonstration again in kiosk mode; 0 when it opened no task
+// window. Kiosk mode stays on until soak_kiosk_end().
+WINDOW soak_kiosk_start();
+void soak_kiosk_end();
+struct SoakKioskResult {
+    long returns = 0;
+    std::string problem;
+};
+// Opens two to four documents, then lets the idle time pass until the show
+// comes back, `returns` times. `warm` as for soak_run.
+SoakKioskResult soak_kiosk_run(long returns, const std::function<void()>& warm = {});

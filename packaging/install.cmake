@@ -9,6 +9,13 @@ target_compile_definitions(tarvex_demo PRIVATE
 install(TARGETS tarvex_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvex_demo.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# For a stand: a user unit and an autostart entry, shipped but not enabled;
+# the README says how to turn either on. User units live under lib/ even
+# where libraries go to a multiarch directory.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvex-demo-kiosk.service
+  DESTINATION lib/systemd/user)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvex-demo-kiosk.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvex_demo)
 
 # The icon theme's sizes, made from the program's own icon at build time.
 # The tool runs during the build, so it stays a plain program even in a

@@ -19,6 +19,7 @@ packages=(
     dpkg-dev file                     # the Debian package: its library dependencies
     desktop-file-utils                # ... and checking its menu entry
     at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-bin  # reading the program as a screen reader does
+    systemd                           # systemd-analyze, checking the kiosk's user unit
 )
 
 missing=()

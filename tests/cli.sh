@@ -21,6 +21,19 @@ cases=(
     "-style fusion --nonsense|2||tarvex_demo: unknown option '--nonsense' (try --help)"
     "slides.txt|2||tarvex_demo: unexpected argument 'slides.txt' (try --help)"
     "-platform|2||tarvex_demo: missing value for option '-platform' (try --help)"
+    "--help|0|--kiosk|"
+    "--help|0|Ctrl\\+Alt\\+Q|"
+    "--help|0|--idle SECONDS|"
+    "--kiosk --idle|2||tarvex_demo: missing value for option '--idle' (try --help)"
+    "--kiosk --idle ninety|2||tarvex_demo: --idle takes whole seconds from 10 to 3600, not 'ninety' (try --help)"
+    "--kiosk --idle 9|2||tarvex_demo: --idle takes whole seconds from 10 to 3600, not '9' (try --help)"
+    "--kiosk --idle 3601|2||tarvex_demo: --idle takes whole seconds from 10 to 3600, not '3601' (try --help)"
+    "--kiosk --idle -30|2||tarvex_demo: --idle takes whole seconds from 10 to 3600, not '-30' (try --help)"
+    "--kiosk --idle 30s|2||tarvex_demo: --idle takes whole seconds from 10 to 3600, not '30s' (try --help)"
+    "--kiosk --idle=99999999999999999999|2||tarvex_demo: --idle takes whole seconds from 10 to 3600, not '99999999999999999999' (try --help)"
+    "--idle 30|2||tarvex_demo: --idle is for --kiosk (try --help)"
+    "--kiosk --kiosque|2||tarvex_demo: unknown option '--kiosque' (try --help)"
+    "-kiosk|2||tarvex_demo: unknown option '-kiosk' (try --help)"
 )
 
 failed=0

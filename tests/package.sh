@@ -53,7 +53,7 @@ dpkg-deb -x "$deb" "$root"
 
 # Every file has its place; a stray install rule shows up here.
 stray=$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | grep -vE \
-    '^/usr/bin/tarvex_demo$|^/usr/share/applications/tarvex_demo\.desktop$|^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/tarvex_demo\.png$' || true)
+    '^/usr/bin/tarvex_demo$|^/usr/share/applications/tarvex_demo\.desktop$|^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/tarvex_demo\.png$|^/usr/lib/systemd/user/tarvex-demo-kiosk\.service$|^/usr/share/tarvex_demo/tarvex-demo-kiosk\.desktop$' || true)
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 
 # The program: runs from anywhere, needs only what the system provides.
@@ -80,6 +80,12 @@ for line in "${entries[@]}"; do
 done
 grep -qE '^Comment=.+' "$desktop" || fail "the menu entry has no Comment"
 grep -qE '^Categories=.*Presentation;' "$desktop" || fail "the menu entry is not under Presentation"
+
+# The stand's unit and autostart entry are shipped, and nothing turns them
+# on: no link under a .wants directory, no entry in an autostart folder.
+[ -f "$root/usr/lib/systemd/user/tarvex-demo-kiosk.service" ] || fail "no kiosk user unit"
+[ -f "$root/usr/share/tarvex_demo/tarvex-demo-kiosk.desktop" ] || fail "no kiosk autostart entry"
+grep -q "tarvex-demo-kiosk.service" "$source_dir/README.md" || fail "the README does not say how to run a stand"
 
 # The icons: each size a real PNG of that size. A size that is a multiple
 # of the 32-pixel original must be that original, pixel for pixel, with its

@@ -187,3 +187,5 @@ bool print_window_size(const WinRec* rec, QSize* size);
 void print_draw_text(const WinRec* rec, int x, int y, const QString& text);
 void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent);
 void reset_printing();
+// Forgets the key chords and the hidden pointer, and sets the input clock back.
+void reset_input_watch();

@@ -1,7 +1,7 @@
-// The platform entry point: answers --help and --version, refuses arguments
-// it does not know, sets the toolkit up, runs the program's main entry and
-// shuts the toolkit down again. A run that shows the program ends with code
-// 0; a refused command line with 2.
+// The platform entry point: answers --help and --version, hands the
+// program its own options, refuses arguments nobody knows, sets the toolkit
+// up, runs the program's main entry and shuts the toolkit down again. A run
+// that shows the program ends with code 0; a refused command line with 2.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +48,9 @@ constexpr const char* kHelp = "Usage: " TARVEX_PROGRAM
                               "\n"
                               "Options:\n"
                               "  -h, --help               show this help and exit\n"
-                              "      --version            show the version and exit\n"
-                              "\n"
+                              "      --version            show the version and exit\n";
+// After the program's own options.
+constexpr const char* kQtHelp = "\n"
                               "Qt options, passed on to Qt (also written with two dashes):\n"
                               "  -platform NAME           window system: xcb, wayland, offscreen, ...\n"
                               "                           (otherwise QT_QPA_PLATFORM, or the session's)\n"
@@ -84,6 +85,8 @@ std::optional<int> answer_command_line(int argc, char* argv[]) {
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::fputs(kHelp, stdout);
+            std::fputs(xvt_app_help, stdout);
+            std::fputs(kQtHelp, stdout);
             return 0;
         }
         if (arg == "--version") {
@@ -100,8 +103,13 @@ std::optional<int> answer_command_line(int argc, char* argv[]) {
             break;
         }
         for (std::string_view joined : kQtJoined) known = known || qt.starts_with(joined);
-        if (!known) return refuse("unknown option", argv[i]);
+        if (known) continue;
+        const int taken = xvt_app_option(argv[i], i + 1 < argc ? argv[i + 1] : nullptr);
+        if (taken < 0) return 2;
+        if (taken == 0) return refuse("unknown option", argv[i]);
+        i += taken - 1;
     }
+    if (xvt_app_option(nullptr, nullptr) < 0) return 2;
     return std::nullopt;
 }
 

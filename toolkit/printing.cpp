@@ -537,6 +537,8 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
                  qPrintable(QDir::toNativeSeparators(QString::fromStdString(record.path))));
 }
 
+bool HAS_PRINTER(PRINT_RCD* rcd) { return rcd && !rcd->freed && qApp && !wants_fallback(rcd); }
+
 // ---- The print window's drawing, for drawing.cpp ----------------------------
 
 bool print_window_size(const WinRec* rec, QSize* size) {

@@ -87,6 +87,7 @@ void xvt_test_process_events() {
 
 void xvt_test_reset() {
     reset_printing();
+    reset_input_watch();
     Backend& b = backend();
     if (b.task) CLOSE_WINDOW(b.task);
     std::vector<WINDOW> left = b.order;
@@ -260,6 +261,7 @@ uint32_t xvt_test_window_flags(WINDOW win) {
     bool sizeable = w->minimumSize() != w->maximumSize() && !w->property(kKeptMaximized).toBool();
     if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || sizeable) flags |= WSF_SIZE;
     if (w->windowState() & Qt::WindowMaximized) flags |= WSF_MAXIMIZED;
+    if (w->windowState() & Qt::WindowFullScreen) flags |= WSF_FULL_SCREEN;
     return flags;
 }
 

@@ -585,7 +585,10 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     // Place the frame over the available area ourselves: with no window
     // manager nobody honours "maximized".
     QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    if (flags & WSF_MAXIMIZED) {
+    if (flags & WSF_FULL_SCREEN) {
+        frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        frame->setWindowState(Qt::WindowFullScreen);
+    } else if (flags & WSF_MAXIMIZED) {
         frame->setGeometry(avail);
         frame->setWindowState(Qt::WindowMaximized);
     } else {
@@ -603,7 +606,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     // A window manager draws a frame around it and keeps it maximized; with
     // none, nothing would stop it being resized.
     bool managed = frame->frameGeometry() != frame->geometry();
-    if (!(flags & WSF_SIZE) && !managed) frame->setFixedSize(frame->size());
+    if (!(flags & (WSF_SIZE | WSF_FULL_SCREEN)) && !managed) frame->setFixedSize(frame->size());
     if (!(flags & WSF_SIZE) && managed && (flags & WSF_MAXIMIZED)) frame->keep_maximized();
     resize_backing(rec, client->size());
     rec->backing.fill(QColor(0x80, 0x80, 0x80));

@@ -58,6 +58,7 @@ enum : uint32_t {
     WSF_ICONIZABLE = 0x0080,
     WSF_NO_MENUBAR = 0x0800,
     WSF_MAXIMIZED = 0x1000,
+    WSF_FULL_SCREEN = 0x2000,  // the task window covers the whole screen, above panels, with no frame
 };
 
 // Attributes for GET_VALUE / SET_VALUE.
@@ -268,6 +269,17 @@ struct PRINT_RCD;  // a printer and its page set-up, owned by the toolkit
 // initialised and ends the process with code 0 when it returns.
 int xvt_app_main(int argc, char* argv[]);
 
+// The program's own command-line options, read by the toolkit's main()
+// before anything else, with no display. For an argument the toolkit does
+// not know it returns how many arguments the option takes up (1, or 2 with
+// `next`, which is null at the end of the line), 0 when it is no option of
+// the program's, or -1 when it refuses it after writing one line to
+// standard error. Once the line is read it is called with a null `arg` to
+// check the options together: 0 or -1.
+int xvt_app_option(const char* arg, const char* next);
+// The program's options as --help lists them, one or more whole lines.
+extern const char* const xvt_app_help;
+
 // Creates the task window from the attributes and the configuration, sends
 // it E_CREATE and runs the event loop until the task window is closed.
 void XVTWI_XVT_SYSTEM(uint32_t flags, EVENT_HANDLER task_eh, const XVT_CONFIG* config);
@@ -350,6 +362,29 @@ void KILL_TIMER(int32_t id);
 // nothing. Never waits for the session; without a session bus or a screen
 // saver on it, nothing happens. Leaving the program lets go.
 void KEEP_SCREEN_AWAKE(bool awake);
+
+// ---- Unattended use -------------------------------------------------------
+
+// Milliseconds since the last mouse or key input to any of the program's
+// windows; the clock starts with the first call.
+int32_t GET_IDLE_TIME();
+// How many mouse and key inputs there have been on that clock: a change
+// says somebody was there, however long ago.
+uint32_t GET_INPUT_COUNT();
+// Hides the pointer once it has been still for `still_ms` over the
+// program's windows, and shows it again when it moves; 0 shows it for good.
+void HIDE_STILL_POINTER(int32_t still_ms);
+// A key chord that sends E_COMMAND with `tag` to `win` wherever the
+// keyboard is in the program; the keys go no further. `ch` is a letter,
+// `modifiers` KM_* flags. A closed window's chords are dropped.
+enum : uint16_t { KM_SHIFT = 1, KM_CONTROL = 2, KM_ALT = 4 };
+void SET_KEY_COMMAND(WINDOW win, int16_t ch, uint16_t modifiers, int16_t tag);
+// Closes the open modal dialogs and messages as their Cancel (or Escape)
+// would, and any open menu; a print job's progress is left to the job.
+void DISMISS_DIALOGS();
+// Whether the record has a printer to send jobs to, rather than a PDF file
+// of the program's own for want of one.
+bool HAS_PRINTER(PRINT_RCD* rcd);
 
 // ---- Native controls ------------------------------------------------------
 

@@ -118,6 +118,15 @@ struct XVT_TEST_TIMER {
 std::vector<XVT_TEST_TIMER> xvt_test_timers(WINDOW win = 0);
 bool xvt_test_fire_timer(int32_t id);
 
+// The clock behind GET_IDLE_TIME and the pointer's stillness stands still in
+// tests; this moves it on by `ms`, as if that long had passed with no input.
+void xvt_test_advance_input_clock(int32_t ms);
+bool xvt_test_pointer_hidden();
+// A letter pressed with modifiers (KM_*), and released.
+void xvt_test_key_chord(WINDOW win, int16_t ch, uint16_t modifiers);
+// Modal dialogs and messages that show now.
+int32_t xvt_test_open_dialogs();
+
 // Forgets the session bus and what was asked there, and finds it at
 // `address` from now on; empty for none. Tests start without one, whatever
 // the environment says.
@@ -131,7 +140,8 @@ std::vector<XVT_TEST_WINDOW> xvt_test_windows();
 // The icon resource a top-level window shows, 0 for none.
 int16_t xvt_test_window_icon_id(WINDOW win);
 // What the frame really offers: WSF_CLOSE, WSF_ICONIZABLE, WSF_SIZE (a
-// sizing border or maximize box), WSF_MAXIMIZED.
+// sizing border or maximize box), WSF_MAXIMIZED,
+// WSF_FULL_SCREEN.
 uint32_t xvt_test_window_flags(WINDOW win);
 RCT xvt_test_screen_available();
 

@@ -21,3 +21,16 @@ TEST_F(SoakTest, ShortRoundGivesBackEveryHandle) {
     EXPECT_EQ(describe(warm), describe(start));
     for (const doc_entry& e : doc_table) EXPECT_EQ(e.window, 0);
 }
+
+// A short round of the kiosk's: documents left open, the show coming back.
+TEST_F(SoakTest, KioskReturnsGiveBackEveryHandle) {
+    ASSERT_NE(soak_kiosk_start(), 0);
+    SoakHandles start = soak_handles();
+    SoakKioskResult r = soak_kiosk_run(30);
+    xvt_test_process_events();
+    SoakHandles end = soak_handles();
+    soak_kiosk_end();
+    ASSERT_EQ(r.problem, "");
+    EXPECT_EQ(r.returns, 30);
+    EXPECT_EQ(describe(end), describe(start));
+}
