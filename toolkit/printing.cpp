@@ -537,7 +537,7 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
                  qPrintable(QDir::toNativeSeparators(QString::fromStdString(record.path))));
 }
 
-bool HAS_PRINTER(PRINT_RCD* rcd) { return rcd && !rcd->freed && qApp && !wants_fallback(rcd); }
+bool HAS_PRINTER(PRINT_RCD* rcd) { return rcd && !rcd->freed && qApp && !prints_to_file(rcd); }
 
 // ---- The print window's drawing, for drawing.cpp ----------------------------
 
