@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +48,7 @@ struct WinRec {
     QPointer<QWidget> outer;   // the frame, or the client itself
     QPointer<QWidget> client;  // the widget whose area is the client area
     QImage backing;            // what has been drawn; the client shows it
+    QColor background = Qt::white;  // the last clearing colour, shown where it grows
     QMenuBar* menubar = nullptr;
     int16_t icon_id = 0;
     std::map<int16_t, QAction*> menu_actions;
@@ -127,6 +129,16 @@ inline RCT rct_of(const QRect& g) {
     return RCT{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
                static_cast<int16_t>(g.right() + 1)};
 }
+
+// The desktop: whether a window manager (or a Wayland compositor) decides
+// where windows go and how large they are; whether the platform grants a
+// pointer grab to a plain window and honours a position the program asks
+// for; a maximize function offered to an X window manager while it places a
+// window that shows no maximize button.
+bool window_manager_running();
+bool platform_grants_mouse_grab();
+bool platform_places_windows();
+void offer_maximize(QWidget* window, bool offer);
 
 // Bookkeeping shared by the toolkit's sources.
 void invalidate(WinRec* rec, const QRect& area);
