@@ -49,6 +49,7 @@ struct WinRec {
     QPointer<QWidget> client;  // the widget whose area is the client area
     QImage backing;            // what has been drawn; the client shows it
     QColor background = Qt::white;  // the last clearing colour, shown where it grows
+    QImage first_frame;             // under test: the client as it first showed
     QMenuBar* menubar = nullptr;
     int16_t icon_id = 0;
     std::map<int16_t, QAction*> menu_actions;
@@ -130,8 +131,8 @@ inline RCT rct_of(const QRect& g) {
                static_cast<int16_t>(g.right() + 1)};
 }
 
-// The desktop: whether a window manager (or a Wayland compositor) decides
-// where windows go and how large they are; whether the platform grants a
+// The desktop: whether a window manager (a Wayland compositor, a platform
+// of its own) decides where windows go and how large they are; whether the platform grants a
 // pointer grab to a plain window and honours a position the program asks
 // for; a maximize function offered to an X window manager while it places a
 // window that shows no maximize button.

@@ -46,11 +46,10 @@ bool x11_window_manager(xcb_connection_t* c) {
 }  // namespace
 
 bool window_manager_running() {
-    if (!qApp) return false;
-    const QString platform = QGuiApplication::platformName();
-    // Every Wayland surface is placed and sized by the compositor.
-    if (platform.startsWith(QLatin1String("wayland"))) return true;
-    if (platform != QLatin1String("xcb")) return false;
+    // Every Wayland surface is placed and sized by the compositor, and the
+    // other platforms honour "maximized" themselves; only an X server may
+    // run with nobody to do it.
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return true;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 && x11->connection() && x11_window_manager(x11->connection());
 }

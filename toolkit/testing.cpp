@@ -224,6 +224,11 @@ XVT_TEST_IMAGE xvt_test_grab(WINDOW win) {
     return test_image(client->grab().toImage());
 }
 
+XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    return rec ? test_image(rec->first_frame) : XVT_TEST_IMAGE{};
+}
+
 XVT_TEST_IMAGE xvt_test_bitmap(int16_t id) { return test_image(QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(id))); }
 
 std::vector<XVT_TEST_WINDOW> xvt_test_windows() {

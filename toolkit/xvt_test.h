@@ -120,6 +120,8 @@ void xvt_test_session_bus(const std::string& address);
 bool xvt_test_await_session_bus();
 
 XVT_TEST_IMAGE xvt_test_grab(WINDOW win);  // client area with its children
+// The task window's client area as it was when the window first showed.
+XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win);
 std::vector<XVT_TEST_WINDOW> xvt_test_windows();
 // The icon resource a top-level window shows, 0 for none.
 int16_t xvt_test_window_icon_id(WINDOW win);

@@ -69,6 +69,23 @@ TEST_F(WindowsTest, CreationSendsCreateThenSizeThenUpdate) {
     EXPECT_TRUE(same_rect(client, RCT{0, 0, 90, 150})) << to_string(client);
 }
 
+TEST_F(WindowsTest, AWindowGrowsIntoItsClearingColour) {
+    WINDOW w = make_window(100, 80);
+    CLEAR_WINDOW(w, COLOR_BLUE);
+    Recorder::events.clear();
+    xvt_test_resize_client(w, 160, 120);
+    ASSERT_EQ(Recorder::count(E_SIZE), 1);
+    EXPECT_EQ(Recorder::events[0].v.size.width, 160);
+    EXPECT_EQ(Recorder::events[0].v.size.height, 120);
+    RCT client{};
+    ASSERT_TRUE(GET_CLIENT_RECT(w, &client));
+    EXPECT_TRUE(same_rect(client, RCT{0, 0, 120, 160})) << to_string(client);
+    XVT_TEST_IMAGE shot = xvt_test_grab(w);
+    ASSERT_EQ(shot.width, 160);
+    EXPECT_EQ(shot.at(50, 40), RGB_BLUE);
+    EXPECT_EQ(shot.at(150, 110), RGB_BLUE) << "the new area shows no white before the window draws it";
+}
+
 TEST_F(WindowsTest, InvalidateOwesOneUpdateCoveringTheAreas) {
     WINDOW w = make_window();
     Recorder::events.clear();
