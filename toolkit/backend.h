@@ -157,6 +157,11 @@ void prepare_application();
 void kill_window_timers(WINDOW win);
 void destroy_window_text_edits(WINDOW win);
 void draw_window_text_edits(WINDOW win);
+// Dialogs belong to the task window, so that the desktop keeps them over
+// it, and show a title and a close box: no minimize or maximize.
+QWidget* dialog_owner();
+constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 // Runs a modal dialog, letting the testing surface see and close it.
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe);
 void record_message(XVT_MESSAGE_KIND kind, const std::string& text);

@@ -37,6 +37,8 @@ struct XVT_TEST_DIALOG {
     std::string title;
     std::string kind;  // "about", "message", "print-setup"
     RCT rect;          // outer rectangle, screen coordinates
+    WINDOW owner = 0;  // the window it is transient for, 0 for none
+    uint32_t frame = 0;  // what its frame offers: WSF_CLOSE, WSF_ICONIZABLE, WSF_SIZE (a maximize box)
     struct Item {
         std::string type;  // "text" or "button"
         std::string text;
