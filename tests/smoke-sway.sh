@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program under a tiling Wayland compositor (sway, headless),
 # which gives the window a size of its own choosing instead of "maximized".
-# Checks that the window lies within the output, that the caption's two
-# lines show at the bottom of it (read from a screenshot), and that the
-# program ends with exit code 0 when the session asks (SIGTERM).
+# Checks that the window lies within the output and that the caption's two
+# lines show at the bottom of it (read from a screenshot), then again once
+# the output has become smaller and sway has tiled the window anew, and that
+# the program ends with exit code 0 when the session asks (SIGTERM).
 # sway refuses to run as root: as root, sway and the program run as nobody.
 set -euo pipefail
 demo=${1:?usage: smoke-sway.sh path/to/tarvex_demo}
@@ -83,22 +84,33 @@ caption_whole() {
     awk -v f="$frame" -v a="$line1" -v b="$line2" 'BEGIN { exit !(f < 0.05 && a < 0.97 && b < 0.97) }'
 }
 
-geometry="" seen=""
-for _ in $(seq 1 100); do
-    kill -0 "$demo_pid" 2>/dev/null || fail "the program ended early: $(tail -3 "$runtime/demo.log")"
-    geometry=$(placed || true)
-    if [ -n "$geometry" ]; then
-        read -r x y w h <<<"$geometry"
-        seen=$(caption_whole "$x" "$y" "$h") && break
-    fi
-    sleep 0.1
-done
-[ -n "$geometry" ] || fail "the window never appeared"
-read -r x y w h <<<"$geometry"
-[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] ||
-    fail "the window is not within the output: ${w}x${h}+${x}+${y}"
-caption_whole "$x" "$y" "$h" >/dev/null || fail "the caption is not whole at the bottom of ${w}x${h}+${x}+${y}: $seen"
-echo "smoke (sway): tiled at ${w}x${h}+${x}+${y}, the caption's two lines shown"
+# Waits until the window is placed within the output and shows its whole
+# caption at the bottom.
+check_placed() {
+    local geometry="" seen="" x y w h
+    for _ in $(seq 1 100); do
+        kill -0 "$demo_pid" 2>/dev/null || fail "the program ended early: $(tail -3 "$runtime/demo.log")"
+        geometry=$(placed || true)
+        if [ -n "$geometry" ]; then
+            read -r x y w h <<<"$geometry"
+            [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] && seen=$(caption_whole "$x" "$y" "$h") && break
+        fi
+        sleep 0.1
+    done
+    [ -n "$geometry" ] || fail "the window never appeared"
+    read -r x y w h <<<"$geometry"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] ||
+        fail "the window is not within the ${width}x${height} output: ${w}x${h}+${x}+${y}"
+    caption_whole "$x" "$y" "$h" >/dev/null ||
+        fail "the caption is not whole at the bottom of ${w}x${h}+${x}+${y}: $seen"
+    echo "smoke (sway): tiled at ${w}x${h}+${x}+${y} on ${width}x${height}, the caption's two lines shown"
+}
+
+check_placed
+width=1024
+height=700
+"${in_session[@]}" swaymsg "output HEADLESS-1 resolution ${width}x${height}" >/dev/null
+check_placed
 
 kill -TERM "$demo_pid"
 for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -127,6 +128,23 @@ void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     Qt::MouseButtons held = qtype == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
     QMouseEvent ev(qtype, local, QPointF(global), qtype == QEvent::MouseMove ? Qt::NoButton : b, held, Qt::NoModifier);
     QApplication::sendEvent(target, &ev);
+}
+
+void xvt_test_pointer(WINDOW win, int16_t type, PNT where) {
+    QWidget* client = client_of(win);
+    QWindow* top = client && client->window() ? client->window()->windowHandle() : nullptr;
+    if (!top) return;
+    QPoint global = client->mapToGlobal(QPoint(where.h, where.v));
+    QEvent::Type qtype = type == E_MOUSE_DOWN ? QEvent::MouseButtonPress
+                         : type == E_MOUSE_UP ? QEvent::MouseButtonRelease
+                                              : QEvent::MouseMove;
+    static bool held = false;
+    if (qtype == QEvent::MouseButtonPress) held = true;
+    if (qtype == QEvent::MouseButtonRelease) held = false;
+    QMouseEvent ev(qtype, QPointF(top->mapFromGlobal(global)), QPointF(global),
+                   qtype == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held ? Qt::LeftButton : Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(top, &ev);
 }
 
 void xvt_test_key(WINDOW win, int16_t ch) {

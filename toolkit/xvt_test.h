@@ -61,6 +61,11 @@ void xvt_test_process_events();
 
 // Input, delivered as platform events to the window.
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button = 0);
+// The left button at a point of a window's client area, as the platform
+// delivers it: to the top-level window under it, which hands it on to the
+// window the point is in, or to the one the button went down in while it is
+// held; no test routing and no pointer grab.
+void xvt_test_pointer(WINDOW win, int16_t type, PNT where);
 // A character, or a key without one (K_UP ... K_END), pressed and released.
 void xvt_test_key(WINDOW win, int16_t ch);
 // The window that has the keyboard, 0 for none.

@@ -192,6 +192,29 @@ TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
     EXPECT_EQ(Recorder::events.back().v.chr.ch, ' ');
 }
 
+// Pressed on a window, dragged off it and released elsewhere: the window
+// hears the moves and the release, whether or not the platform grants the
+// trap a pointer grab.
+TEST_F(WindowsTest, ATrappedPressFollowsTheMouseOffTheWindow) {
+    WINDOW parent = make_window(300, 200);
+    RCT r{20, 30, 60, 90};
+    WINDOW child = CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, Recorder::handler, 0);
+    xvt_test_process_events();
+    Recorder::events.clear();
+    xvt_test_pointer(child, E_MOUSE_DOWN, PNT{5, 7});
+    TRAP_MOUSE(child);
+    xvt_test_pointer(parent, E_MOUSE_MOVE, PNT{150, 250});
+    xvt_test_pointer(parent, E_MOUSE_UP, PNT{150, 250});
+    RELEASE_MOUSE();
+    std::vector<int16_t> types;
+    for (const EVENT& e : Recorder::events)
+        if (e.type >= E_MOUSE_DOWN && e.type <= E_MOUSE_MOVE) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<int16_t>{E_MOUSE_DOWN, E_MOUSE_MOVE, E_MOUSE_UP}));
+    ASSERT_FALSE(Recorder::events.empty());
+    EXPECT_EQ(Recorder::events.back().v.mouse.where.v, 130) << "in the child's coordinates";
+    EXPECT_EQ(Recorder::events.back().v.mouse.where.h, 220);
+}
+
 TEST_F(WindowsTest, TimersTickUntilKilledOrTheirWindowCloses) {
     WINDOW w = make_window();
     int32_t id = SET_TIMER(w, 20000);
