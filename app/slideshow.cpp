@@ -101,6 +101,12 @@ int32_t task_eh(WINDOW win, EVENT* ep) {
         case E_CREATE: create(win); break;
         case E_DESTROY: destroy(win); break;
         case E_UPDATE: draw_slide(win); break;
+        case E_SIZE:
+            // The desktop decides the window's size: the slide is centred
+            // and the caption placed in the client area as it now is.
+            draw_slide(win);
+            show_caption(win);
+            break;
         case E_CLOSE:
             if (!kiosk_refuses_exit()) CLOSE_WINDOW(win);
             break;

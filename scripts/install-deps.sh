@@ -8,10 +8,12 @@ packages=(
     qt6-base-dev libgl-dev            # the toolkit's platform
     fonts-liberation2                 # faces built into the program
     libgtest-dev                      # tests
-    dbus-daemon                       # a private session bus for the screen-saver tests
+    dbus-daemon                       # a private session bus for the screen-saver tests (and xfwm4)
     clang libclang-rt-14-dev          # fuzzing with libFuzzer
     xvfb xauth x11-utils xdotool      # the end-to-end smoke test
-    openbox                           # ... under a window manager
+    openbox xfwm4                     # ... under window managers
+    sway grim python3                 # ... under a tiling Wayland compositor: screenshots, its window tree
+    libxcb1-dev                       # finding an X window manager
     qt6-wayland weston                # ... and under a Wayland compositor
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Starts the real program under a headless Wayland compositor (weston),
 # checks that it asks to be maximized and runs, and that it ends with exit
-# code 0 when the session asks it to quit (SIGTERM).
+# code 0 when the session asks it to quit (SIGTERM). With the test program
+# given too, runs its mouse-capture tests there: capture works, and nothing
+# asks for a pointer grab that Wayland refuses.
 set -euo pipefail
-demo=${1:?usage: smoke-wayland.sh path/to/tarvex_demo}
+demo=${1:?usage: smoke-wayland.sh path/to/tarvex_demo [path/to/tarvex_tests]}
+tests=${2:-}
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -49,3 +52,12 @@ wait "$demo_pid" || code=$?
 demo_pid=""
 [ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code: $(grep -v "^\[" "$log" | tail -40)"
 echo "smoke (wayland): maximized, running, and ended with exit code 0"
+
+if [ -n "$tests" ]; then
+    out=$runtime/tests.log
+    env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-smoke "$tests" \
+        --gtest_filter='WindowsTest.MouseInputArrivesInClientCoordinates:WindowsTest.ATrappedPressFollowsTheMouseOffTheWindow' \
+        >"$out" 2>&1 || fail "mouse capture failed under Wayland: $(grep -A3 Failure "$out" | head -20)"
+    grep -q "grabbing the mouse" "$out" && fail "a pointer grab was asked of Wayland: $(grep "grabbing" "$out" | head -1)"
+    echo "smoke (wayland): mouse capture works without a pointer grab"
+fi

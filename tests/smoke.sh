@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual X server, first bare, then under a
-# window manager (openbox). Each time it waits for the window, checks that it
-# fills the screen (under the window manager: in its maximized state, its
-# frame over the work area), ends it through File > Exit and as a session
-# would (SIGTERM), each with exit code 0, and presses a document's Print
-# button to find the PDF it makes.
+# Starts the real program on a virtual X server, first bare, then under two
+# window managers (openbox, xfwm4). Each time it waits for the window, checks
+# that it fills the screen (under a window manager: in its maximized state,
+# its frame over the work area, the caption's two lines on the screen), ends
+# it through File > Exit and as a session would (SIGTERM), each with exit
+# code 0, and presses a document's Print button to find the PDF it makes.
 set -euo pipefail
 demo=${1:?usage: smoke.sh path/to/tarvex_demo}
 width=1024
@@ -45,7 +45,7 @@ check_fills_screen() {
     y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
     w=$(sed -n 's/.*Width: *//p' <<<"$geometry")
     h=$(sed -n 's/.*Height: *//p' <<<"$geometry")
-    if [ "$mode" = openbox ]; then
+    if [ "$mode" != bare ]; then
         xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "not maximized" || return 1
         xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "not maximized" || return 1
         local extents top
@@ -57,7 +57,25 @@ check_fills_screen() {
         [ "$x" -eq 0 ] && [ "$y" -eq 0 ] && [ "$w" -eq "$width" ] && [ "$h" -eq "$height" ] ||
             fail "the window does not fill the screen: ${w}x${h}+${x}+${y}" || return 1
     fi
-    echo "smoke ($mode): the window fills the screen"
+    check_caption "$x" "$y" "$w" "$h" || return 1
+    echo "smoke ($mode): the window fills the screen and shows both caption lines"
+}
+
+# The caption band runs along the bottom of the client area, 45 pixels high:
+# its frame's bottom line and some text on each of its two lines must be on
+# the screen.
+check_caption() {
+    local x=$1 y=$2 w=$3 h=$4 shot bottom
+    shot=$(mktemp --suffix=.png)
+    import -window root "$shot"
+    bottom=$((y + h))
+    local frame line1 line2
+    frame=$(convert "$shot" -crop "200x1+$((x + 2))+$((bottom - 4))" -threshold 50% -format "%[fx:mean]" info:)
+    line1=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 43))" -threshold 50% -format "%[fx:mean]" info:)
+    line2=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 25))" -threshold 50% -format "%[fx:mean]" info:)
+    rm -f "$shot"
+    awk -v f="$frame" -v a="$line1" -v b="$line2" 'BEGIN { exit !(f < 0.05 && a < 0.97 && b < 0.97) }' ||
+        fail "the caption is not whole on the screen (frame $frame, lines $line1 $line2 white)" || return 1
 }
 
 run_and_end() {
@@ -135,9 +153,37 @@ run_all() {
 
 run_all
 
-mode=openbox
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+wm=""
+trap '[ -z "$wm" ] || kill $wm 2>/dev/null || true' EXIT
+start_wm() {
+    mode=$1
+    shift
+    "$@" >/dev/null 2>&1 &
+    wm=$!
+    # Ready when the root names a check window that names itself: one
+    # left by the last window manager names a window that is gone.
+    local check
+    for _ in $(seq 1 100); do
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+        [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $check" && return 0
+        sleep 0.1
+    done
+    fail "the window manager did not start"
+}
+stop_wm() {
+    local helpers
+    helpers=$(pgrep -P "$wm" || true)
+    kill "$wm" $helpers 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    wm=""
+}
+
+start_wm openbox openbox
 run_all
+stop_wm
+
+# xfwm4 maximizes only a window that offers the maximize function; its
+# settings daemon is not needed, and a private bus keeps it from starting one.
+start_wm xfwm4 dbus-run-session -- xfwm4 --compositor=off
+run_all
+stop_wm

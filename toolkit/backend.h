@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -50,6 +51,8 @@ struct WinRec {
     QPointer<QWidget> outer;   // the frame, or the client itself
     QPointer<QWidget> client;  // the widget whose area is the client area
     QImage backing;            // what has been drawn; the client shows it
+    QColor background = Qt::white;  // the last clearing colour, shown where it grows
+    QImage first_frame;             // under test: the client as it first showed
     QMenuBar* menubar = nullptr;
     int16_t icon_id = 0;
     std::map<int16_t, QAction*> menu_actions;
@@ -132,6 +135,16 @@ inline RCT rct_of(const QRect& g) {
                static_cast<int16_t>(g.right() + 1)};
 }
 
+// The desktop: whether a window manager (a Wayland compositor, a platform
+// of its own) decides where windows go and how large they are; whether the platform grants a
+// pointer grab to a plain window and honours a position the program asks
+// for; a maximize function offered to an X window manager while it places a
+// window that shows no maximize button.
+bool window_manager_running();
+bool platform_grants_mouse_grab();
+bool platform_places_windows();
+void offer_maximize(QWidget* window, bool offer);
+
 // Bookkeeping shared by the toolkit's sources.
 void invalidate(WinRec* rec, const QRect& area);
 void paint_now(WinRec* rec, const QRect& area);
@@ -148,6 +161,11 @@ void prepare_application();
 void kill_window_timers(WINDOW win);
 void destroy_window_text_edits(WINDOW win);
 void draw_window_text_edits(WINDOW win);
+// Dialogs belong to the task window, so that the desktop keeps them over
+// it, and show a title and a close box: no minimize or maximize.
+QWidget* dialog_owner();
+constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 // Runs a modal dialog, letting the testing surface see and close it.
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe);
 void record_message(XVT_MESSAGE_KIND kind, const std::string& text);

@@ -184,7 +184,8 @@ void WIN_SET_BACK_COLOR(WINDOW win, COLOR color) {
 void CLEAR_WINDOW(WINDOW win, COLOR color) {
     WinRec* rec = drawable(win);
     if (!rec) return;
-    rec->backing.fill(qt_color(color));
+    rec->background = qt_color(color);
+    rec->backing.fill(rec->background);
     paint_now(rec, QRect(QPoint(0, 0), rec->backing.deviceIndependentSize().toSize()));
 }
 

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QWindow>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,8 @@ std::string format(const char* fmt, va_list args) {
 // A modal box with one OK button; returns when the user has closed it.
 void show_box(QMessageBox::Icon icon, const char* title, const std::string& text) {
     if (!qApp) return;
-    QMessageBox box(icon, QString::fromLatin1(title), QString::fromLatin1(text.c_str()), QMessageBox::Ok);
+    QMessageBox box(icon, QString::fromLatin1(title), QString::fromLatin1(text.c_str()), QMessageBox::Ok,
+                    dialog_owner(), kDialogFlags);
     run_modal(&box, "message", [&box, &text](XVT_TEST_DIALOG& d) {
         d.items.push_back({"text", text, RCT{}, false, false});
         d.items.push_back({"button", "OK", rct_of(box.button(QMessageBox::Ok)->geometry()), true, true});
@@ -34,6 +36,34 @@ void record_message(XVT_MESSAGE_KIND kind, const std::string& text) {
     if (backend().test_mode) backend().messages.push_back({kind, text});
 }
 
+QWidget* dialog_owner() {
+    WinRec* task = find_window_quiet(backend().task);
+    return task && task->outer && !task->closing ? task->outer->window() : nullptr;
+}
+
+namespace {
+
+// The toolkit window whose frame is the dialog's transient parent.
+WINDOW owner_of(QDialog* dialog) {
+    QWindow* parent = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
+    if (!parent) return 0;
+    for (WINDOW h : backend().order)
+        if (WinRec* rec = find_window_quiet(h); rec && rec->outer && rec->outer->windowHandle() == parent) return h;
+    return 0;
+}
+
+uint32_t frame_of(const QWidget* dialog) {
+    Qt::WindowFlags f = dialog->windowFlags();
+    uint32_t out = 0;
+    if (f & Qt::WindowCloseButtonHint) out |= WSF_CLOSE;
+    if (f & Qt::WindowMinimizeButtonHint) out |= WSF_ICONIZABLE;
+    // A sizing border is as much a way to change its size as a maximize box.
+    if ((f & Qt::WindowMaximizeButtonHint) || dialog->minimumSize() != dialog->maximumSize()) out |= WSF_SIZE;
+    return out;
+}
+
+}  // namespace
+
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe) {
     Backend& b = backend();
     if (b.test_mode) {
@@ -47,6 +77,8 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
                 d.title = guard->windowTitle().toStdString();
                 d.kind = kind_name;
                 d.rect = rct_of(guard->frameGeometry());
+                d.owner = owner_of(guard);
+                d.frame = frame_of(guard);
                 describe(d);
                 d.close = [guard](bool accept) {
                     if (guard && guard->isVisible()) guard->done(accept ? QDialog::Accepted : QDialog::Rejected);

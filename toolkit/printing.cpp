@@ -281,12 +281,6 @@ public:
                 d.items.push_back({"button", b->text().remove(QLatin1Char('&')).toStdString(), rct_of(b->geometry()),
                                    push && push->isDefault(), false});
             }
-        if (windowFlags() & Qt::WindowCloseButtonHint) d.frame |= WSF_CLOSE;
-        if (windowFlags() & Qt::WindowMinimizeButtonHint) d.frame |= WSF_ICONIZABLE;
-        if ((windowFlags() & Qt::WindowMaximizeButtonHint) || minimumSize() != maximumSize()) d.frame |= WSF_SIZE;
-        QWindow* parent = windowHandle() ? windowHandle()->transientParent() : nullptr;
-        for (const auto& [handle, rec] : backend().windows)
-            if (parent && rec->outer && rec->outer->windowHandle() == parent) d.transient_for = handle;
     }
 
 private:

@@ -138,9 +138,8 @@ bool ABOUT_BOX() {
     QWidget* owner = nullptr;
     if (WinRec* task = find_window_quiet(b.task)) owner = task->client;
 
-    QDialog dialog(owner ? owner->window() : nullptr);
+    QDialog dialog(dialog_owner(), kDialogFlags);
     dialog.setWindowTitle(res.value(QStringLiteral("title")).toString());
-    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     QFont font = QGuiApplication::font();
     dialog.setFont(font);
     DialogUnits du = dialog_units(font);
@@ -150,7 +149,10 @@ bool ABOUT_BOX() {
     };
     QRect frame = rect_of(res);
     dialog.setFixedSize(frame.size());
-    if (owner) dialog.move(owner->mapToGlobal(frame.topLeft()));
+    // Its place in the resource counts from the task window's client area,
+    // where the platform lets a program place a window; elsewhere the
+    // desktop puts it over the task window.
+    if (owner && platform_places_windows()) dialog.move(owner->mapToGlobal(frame.topLeft()));
 
     for (const QJsonValue& v : res.value(QStringLiteral("items")).toArray()) {
         QJsonObject item = v.toObject();

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,6 +136,23 @@ void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     QApplication::sendEvent(target, &ev);
 }
 
+void xvt_test_pointer(WINDOW win, int16_t type, PNT where) {
+    QWidget* client = client_of(win);
+    QWindow* top = client && client->window() ? client->window()->windowHandle() : nullptr;
+    if (!top) return;
+    QPoint global = client->mapToGlobal(QPoint(where.h, where.v));
+    QEvent::Type qtype = type == E_MOUSE_DOWN ? QEvent::MouseButtonPress
+                         : type == E_MOUSE_UP ? QEvent::MouseButtonRelease
+                                              : QEvent::MouseMove;
+    static bool held = false;
+    if (qtype == QEvent::MouseButtonPress) held = true;
+    if (qtype == QEvent::MouseButtonRelease) held = false;
+    QMouseEvent ev(qtype, QPointF(top->mapFromGlobal(global)), QPointF(global),
+                   qtype == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held ? Qt::LeftButton : Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(top, &ev);
+}
+
 void xvt_test_key(WINDOW win, int16_t ch) {
     QWidget* target = client_of(win);
     if (!target) return;
@@ -228,6 +246,11 @@ XVT_TEST_IMAGE xvt_test_grab(WINDOW win) {
     if (!client) return {};
     xvt_test_process_events();
     return test_image(client->grab().toImage());
+}
+
+XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win) {
+    WinRec* rec = find_window_quiet(win);
+    return rec ? test_image(rec->first_frame) : XVT_TEST_IMAGE{};
 }
 
 XVT_TEST_IMAGE xvt_test_bitmap(int16_t id) { return test_image(QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(id))); }

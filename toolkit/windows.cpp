@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -107,7 +106,7 @@ void resize_backing(WinRec* rec, QSize size) {
     if (rec->backing.size() == size * dpr && qRound(rec->backing.devicePixelRatio()) == dpr) return;
     QImage grown = backing_image(size * dpr, rec->kind == W_TASK);
     grown.setDevicePixelRatio(dpr);
-    grown.fill(Qt::white);
+    grown.fill(rec->background);
     if (!rec->backing.isNull()) {
         QPainter p(&grown);
         p.drawImage(0, 0, rec->backing);
@@ -180,7 +179,7 @@ protected:
             QRectF area(e->rect());
             p.drawImage(area, rec->backing, QRectF(area.topLeft() * dpr, area.size() * dpr));
         } else
-            p.fillRect(e->rect(), Qt::white);
+            p.fillRect(e->rect(), rec ? rec->background : QColor(Qt::white));
         // The keyboard's place among the buttons, once the keyboard is in use.
         if (hasFocus() && rec && rec->tab_stop && backend().focus_cues) draw_focus_ring(p, rec->backing);
     }
@@ -321,17 +320,45 @@ public:
         keep_maximized_ = true;
         setProperty(kKeptMaximized, true);
     }
+    // Parts placed at once, also while hidden, when Qt holds the resize
+    // event back until the window shows.
+    void lay_out() { place_parts(); }
+    // Asks the window manager to maximize it. A window without a maximize
+    // button offers the function only until it has been maximized.
+    void maximize() {
+        offer_maximize(this, true);
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        if (isVisible()) settle();
+    }
+    // Once placed maximized, the maximize function goes again: when it
+    // shows, or when the window manager maximizes it again later.
+    void settle() {
+        if ((windowState() & Qt::WindowMaximized) && windowHandle() && windowHandle()->isExposed())
+            offer_maximize(this, false);
+    }
+    void watch_exposure() {
+        if (windowHandle()) windowHandle()->installEventFilter(this);
+    }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != windowHandle() || e->type() != QEvent::Expose) return false;
+        // What the first frame holds, for the tests to compare.
+        WinRec* rec = find_window_quiet(win_);
+        if (rec && client_ && backend().test_mode && rec->first_frame.isNull() && windowHandle()->isExposed())
+            rec->first_frame = client_->grab().toImage();
+        QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+        return false;
+    }
     void resizeEvent(QResizeEvent*) override { place_parts(); }
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange) return;
+        settle();
         // A window that is not sizeable goes back to maximized when the
         // window manager restores it; minimizing is the user's to do.
-        if (e->type() != QEvent::WindowStateChange || !keep_maximized_) return;
-        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            QMetaObject::invokeMethod(
-                this, [this] { setWindowState(windowState() | Qt::WindowMaximized); }, Qt::QueuedConnection);
+        if (keep_maximized_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            QMetaObject::invokeMethod(this, [this] { maximize(); }, Qt::QueuedConnection);
     }
     void closeEvent(QCloseEvent* e) override {
         // The program decides whether the close box ends it.
@@ -449,12 +476,20 @@ WINDOW finish_creation(WINDOW win) {
     WinRec* rec = find_window_quiet(win);
     if (!rec || rec->closing) return 0;  // closed itself during E_CREATE
     rec->created = true;
-    if (!(rec->flags & WSF_INVISIBLE) && rec->outer) {
+    const bool shown = !(rec->flags & WSF_INVISIBLE) && rec->outer;
+    const bool task = rec->kind == W_TASK;
+    if (shown && !task) {
         rec->outer->show();
         if (rec->kind == W_DOC) front_doc_frame(rec);  // a new document takes the keyboard
     }
     send_size(win);
     if ((rec = find_window_quiet(win)) && rec->client) invalidate(rec, rec->client->rect());
+    if (task && shown) {
+        // Its first frame shows everything it holds: the program and its
+        // child windows draw before the window appears.
+        for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents(nullptr, kUpdateEvent);
+        if ((rec = find_window_quiet(win)) && rec->outer) rec->outer->show();
+    }
     return find_window_quiet(win) ? win : 0;
 }
 
@@ -582,34 +617,35 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     rec->outer = frame;
     rec->client = client;
 
-    // Place the frame over the available area ourselves: with no window
-    // manager nobody honours "maximized".
+    // The program starts laid out for the available area. A window manager
+    // or compositor then gives the window the size it decides, and the
+    // program follows it (E_SIZE); with none, nobody honours "maximized"
+    // and the frame covers the area as it is.
     QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool managed = window_manager_running();
+    frame->winId();  // the native window, to be watched and given hints
+    frame->watch_exposure();
     if (flags & WSF_FULL_SCREEN) {
         frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
         frame->setWindowState(Qt::WindowFullScreen);
     } else if (flags & WSF_MAXIMIZED) {
         frame->setGeometry(avail);
-        frame->setWindowState(Qt::WindowMaximized);
+        if (managed)
+            frame->maximize();
+        else
+            frame->setWindowState(Qt::WindowMaximized);
     } else {
         frame->resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
     }
-    frame->show();
-    // Let a window manager finish placing the frame before the program
-    // measures its client area.
-    QElapsedTimer waited;
-    waited.start();
-    while (frame->windowHandle() && !frame->windowHandle()->isExposed() && waited.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
-    if (!(rec = find_window_quiet(win))) return;
-    // A window manager draws a frame around it and keeps it maximized; with
-    // none, nothing would stop it being resized.
-    bool managed = frame->frameGeometry() != frame->geometry();
-    if (!(flags & (WSF_SIZE | WSF_FULL_SCREEN)) && !managed) frame->setFixedSize(frame->size());
-    if (!(flags & WSF_SIZE) && managed && (flags & WSF_MAXIMIZED)) frame->keep_maximized();
+    if (!(flags & (WSF_SIZE | WSF_FULL_SCREEN))) {
+        if (!managed)
+            frame->setFixedSize(frame->size());
+        else if (flags & WSF_MAXIMIZED)
+            frame->keep_maximized();
+    }
+    frame->lay_out();
+    rec->background = QColor(0x80, 0x80, 0x80);
     resize_backing(rec, client->size());
-    rec->backing.fill(QColor(0x80, 0x80, 0x80));
 
     if (!finish_creation(win)) return;
     if (b.quit_pending) {
@@ -863,10 +899,10 @@ void TRAP_MOUSE(WINDOW win) {
     WinRec* rec = find_window(win);
     if (!rec || !rec->client) return;
     RELEASE_MOUSE();
-    // Headless there is no pointer to grab; the testing surface routes
-    // input to the trapping window instead.
-    if (rec->client->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        rec->client->grabMouse();
+    // Where the platform grants no grab (Wayland, headless) the window that
+    // had the button pressed gets the moves and the release anyway; the
+    // testing surface routes input to the trapping window as well.
+    if (rec->client->isVisible() && platform_grants_mouse_grab()) rec->client->grabMouse();
     backend().mouse_trap = win;
 }
 

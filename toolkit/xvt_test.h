@@ -37,6 +37,8 @@ struct XVT_TEST_DIALOG {
     std::string title;
     std::string kind;  // "about", "message", "print-setup"
     RCT rect;          // outer rectangle, screen coordinates
+    WINDOW owner = 0;  // the window it is transient for, 0 for none
+    uint32_t frame = 0;  // what its frame offers: WSF_CLOSE, WSF_ICONIZABLE, WSF_SIZE (a maximize box or sizing border)
     struct Item {
         std::string type;  // "text", "button", "field" (an entry) or "list" (its choice)
         std::string text;
@@ -47,10 +49,6 @@ struct XVT_TEST_DIALOG {
     std::vector<Item> items;
     // Closes the dialog; true for its accept button (OK), false to cancel.
     std::function<void(bool accept)> close;
-    // Where known: what its frame offers (as xvt_test_window_flags) and
-    // the window it is transient for, which it stays over.
-    uint32_t frame = 0;
-    WINDOW transient_for = 0;
     // Types into the dialog's entry field, replacing what it holds; unset
     // for a dialog without one.
     std::function<void(const std::string& text)> type;
@@ -66,6 +64,11 @@ void xvt_test_process_events();
 
 // Input, delivered as platform events to the window.
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button = 0);
+// The left button at a point of a window's client area, as the platform
+// delivers it: to the top-level window under it, which hands it on to the
+// window the point is in, or to the one the button went down in while it is
+// held; no test routing and no pointer grab.
+void xvt_test_pointer(WINDOW win, int16_t type, PNT where);
 // A character, or a key without one (K_UP ... K_END), pressed and released.
 void xvt_test_key(WINDOW win, int16_t ch);
 // The window that has the keyboard, 0 for none.
@@ -136,6 +139,8 @@ void xvt_test_session_bus(const std::string& address);
 bool xvt_test_await_session_bus();
 
 XVT_TEST_IMAGE xvt_test_grab(WINDOW win);  // client area with its children
+// The task window's client area as it was when the window first showed.
+XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win);
 std::vector<XVT_TEST_WINDOW> xvt_test_windows();
 // The icon resource a top-level window shows, 0 for none.
 int16_t xvt_test_window_icon_id(WINDOW win);

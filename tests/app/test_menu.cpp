@@ -63,6 +63,35 @@ TEST_F(MenuTest, AboutBoxIsLaidOutInDialogUnits) {
     EXPECT_GE(unit_y * 8, 11) << "a text line holds the dialog font";
 }
 
+// The desktop keeps a dialog over the program only when it knows whose it
+// is; a dialog is neither minimized nor maximized.
+TEST_F(MenuTest, TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow) {
+    std::vector<XVT_TEST_DIALOG> seen;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        seen.push_back(d);
+        d.close(true);
+    });
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_ABOUT));
+    XVT_NOTE("A note");
+    XVT_ERROR("An error");
+    ASSERT_EQ(seen.size(), 3u);
+    for (const XVT_TEST_DIALOG& d : seen) {
+        SCOPED_TRACE(d.kind + " " + d.title);
+        EXPECT_EQ(d.owner, task);
+        EXPECT_EQ(d.frame, WSF_CLOSE);
+    }
+    // Here the platform places windows: the About box stands where its
+    // resource puts it, 6 and 16 dialog units into the client area.
+    const XVT_TEST_DIALOG& about = seen[0];
+    const XVT_TEST_DIALOG::Item& ok = about.items.back();
+    ASSERT_EQ(ok.type, "button");
+    double unit_x = (ok.rect.right - ok.rect.left) / 34.0, unit_y = (ok.rect.bottom - ok.rect.top) / 12.0;
+    PNT origin{0, 0};
+    TRANSLATE_POINTS(task, GET_VALUE(0, ATTR_SCREEN_WINDOW), &origin, 1);
+    EXPECT_NEAR(about.rect.left, origin.h + 6 * unit_x, 1.0);
+    EXPECT_NEAR(about.rect.top, origin.v + 16 * unit_y, 1.0);
+}
+
 TEST_F(MenuTest, AboutAndPrintSetupRestartTheShowEvenOnTheLastSlide) {
     for (int16_t tag : {MENU_ABOUT, MENU_PRINT_SETUP}) {
         SCOPED_TRACE(tag);

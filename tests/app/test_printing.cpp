@@ -368,7 +368,7 @@ SetupSeen print_setup(WINDOW task, const char* typed, bool accept) {
             if (item.type == "button" && item.is_default) seen.default_button = item.text;
         }
         seen.frame = d.frame;
-        seen.transient_for = d.transient_for;
+        seen.transient_for = d.owner;
         if (typed) {
             EXPECT_TRUE(d.type) << "the dialog has a field to type into";
             if (d.type) d.type(typed);

@@ -55,6 +55,55 @@ TEST_F(SlideShowTest, OddSizedSlidesSitExactlyWhereTheHalvesPutThem) {
     }
 }
 
+TEST_F(SlideShowTest, TheFirstFrameAlreadyShowsToolbarSlideAndCaption) {
+    XVT_TEST_IMAGE first = xvt_test_first_frame(task);
+    XVT_TEST_IMAGE settled = xvt_test_grab(task);
+    ASSERT_EQ(first.width, settled.width);
+    ASSERT_EQ(first.height, settled.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < first.pixels.size(); ++i) differing += first.pixels[i] != settled.pixels[i];
+    EXPECT_EQ(differing, 0u) << "pixels that changed after the window first showed";
+}
+
+// A desktop gives the window another size (a window manager's title bar, a
+// tiling compositor): the program lays the slide and caption out afresh.
+TEST_F(SlideShowTest, TheSlideAndCaptionFollowTheSizeTheDesktopGives) {
+    struct Case {
+        int16_t slide, width, height;
+    };
+    const Case cases[] = {{0, 1276, 750}, {0, 700, 560}, {2, 1024, 700}, {1, 900, 620}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on slide " +
+                     std::to_string(c.slide));
+        while (slide_show.current_slide != c.slide) toolbar_command(CMD_NEXT);
+        xvt_test_resize_client(task, c.width, c.height);
+        RCT now = client();
+        ASSERT_TRUE(same_rect(now, RCT{0, 0, c.height, c.width})) << to_string(now);
+        EXPECT_GE(find_slide(c.slide).first, 0) << "the slide is centred in the new band";
+        XVT_TEST_IMAGE shot = xvt_test_grab(task);
+        if (c.slide == 1) {
+            EXPECT_GT(xvt_test_tx_border(caption()).top, now.bottom) << "a slide without caption parks it below";
+            EXPECT_EQ(shot.at(2, c.height - 45), RGB_GRAY);
+            continue;
+        }
+        EXPECT_TRUE(same_rect(xvt_test_tx_border(caption()), caption_band(now)))
+            << to_string(xvt_test_tx_border(caption()));
+        EXPECT_EQ(shot.at(2, c.height - 45), RGB_BLACK) << "the caption's frame, top";
+        EXPECT_EQ(shot.at(2, c.height - 4), RGB_BLACK) << "and bottom, inside the window";
+        // Text on both lines: dark pixels in each half of the band.
+        auto inked = [&shot](int top, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = 5; x < 400; ++x)
+                    if (shot.at(x, y) == RGB_BLACK) return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(c.height - 43, c.height - 24)) << "first line";
+        if (c.slide == 0) {
+            EXPECT_TRUE(inked(c.height - 24, c.height - 5)) << "second line";
+        }
+    }
+}
+
 TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
     for (int16_t k = 1; k <= 9; ++k) {
         SCOPED_TRACE("tick to slide " + std::to_string(k));

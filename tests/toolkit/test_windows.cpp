@@ -69,6 +69,23 @@ TEST_F(WindowsTest, CreationSendsCreateThenSizeThenUpdate) {
     EXPECT_TRUE(same_rect(client, RCT{0, 0, 90, 150})) << to_string(client);
 }
 
+TEST_F(WindowsTest, AWindowGrowsIntoItsClearingColour) {
+    WINDOW w = make_window(100, 80);
+    CLEAR_WINDOW(w, COLOR_BLUE);
+    Recorder::events.clear();
+    xvt_test_resize_client(w, 160, 120);
+    ASSERT_EQ(Recorder::count(E_SIZE), 1);
+    EXPECT_EQ(Recorder::events[0].v.size.width, 160);
+    EXPECT_EQ(Recorder::events[0].v.size.height, 120);
+    RCT client{};
+    ASSERT_TRUE(GET_CLIENT_RECT(w, &client));
+    EXPECT_TRUE(same_rect(client, RCT{0, 0, 120, 160})) << to_string(client);
+    XVT_TEST_IMAGE shot = xvt_test_grab(w);
+    ASSERT_EQ(shot.width, 160);
+    EXPECT_EQ(shot.at(50, 40), RGB_BLUE);
+    EXPECT_EQ(shot.at(150, 110), RGB_BLUE) << "the new area shows no white before the window draws it";
+}
+
 TEST_F(WindowsTest, InvalidateOwesOneUpdateCoveringTheAreas) {
     WINDOW w = make_window();
     Recorder::events.clear();
@@ -173,6 +190,29 @@ TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
     xvt_test_key(child, ' ');
     ASSERT_EQ(Recorder::events.back().type, E_CHAR);
     EXPECT_EQ(Recorder::events.back().v.chr.ch, ' ');
+}
+
+// Pressed on a window, dragged off it and released elsewhere: the window
+// hears the moves and the release, whether or not the platform grants the
+// trap a pointer grab.
+TEST_F(WindowsTest, ATrappedPressFollowsTheMouseOffTheWindow) {
+    WINDOW parent = make_window(300, 200);
+    RCT r{20, 30, 60, 90};
+    WINDOW child = CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, Recorder::handler, 0);
+    xvt_test_process_events();
+    Recorder::events.clear();
+    xvt_test_pointer(child, E_MOUSE_DOWN, PNT{5, 7});
+    TRAP_MOUSE(child);
+    xvt_test_pointer(parent, E_MOUSE_MOVE, PNT{150, 250});
+    xvt_test_pointer(parent, E_MOUSE_UP, PNT{150, 250});
+    RELEASE_MOUSE();
+    std::vector<int16_t> types;
+    for (const EVENT& e : Recorder::events)
+        if (e.type >= E_MOUSE_DOWN && e.type <= E_MOUSE_MOVE) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<int16_t>{E_MOUSE_DOWN, E_MOUSE_MOVE, E_MOUSE_UP}));
+    ASSERT_FALSE(Recorder::events.empty());
+    EXPECT_EQ(Recorder::events.back().v.mouse.where.v, 130) << "in the child's coordinates";
+    EXPECT_EQ(Recorder::events.back().v.mouse.where.h, 220);
 }
 
 TEST_F(WindowsTest, TimersTickUntilKilledOrTheirWindowCloses) {
