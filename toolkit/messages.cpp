@@ -2,10 +2,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWindow>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "backend.h"
 
@@ -17,14 +19,32 @@ std::string format(const char* fmt, va_list args) {
     return buf;
 }
 
+// Made once and shown for every message, as a print job's note is after
+// every job: a fresh box costs about as much as printing a short page. A
+// message given while the box shows gets a box of its own.
+QMessageBox* message_box(QWidget* owner, std::unique_ptr<QMessageBox>& own) {
+    static QPointer<QMessageBox> shared;
+    if (shared && shared->isVisible()) {
+        own = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner,
+                                            kDialogFlags);
+        return own.get();
+    }
+    if (shared && shared->parentWidget() != owner) delete shared;
+    if (!shared) shared = new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
+    return shared;
+}
+
 // A modal box with one OK button; returns when the user has closed it.
 void show_box(QMessageBox::Icon icon, const char* title, const std::string& text) {
     if (!qApp) return;
-    QMessageBox box(icon, QString::fromLatin1(title), QString::fromLatin1(text.c_str()), QMessageBox::Ok,
-                    dialog_owner(), kDialogFlags);
-    run_modal(&box, "message", [&box, &text](XVT_TEST_DIALOG& d) {
+    std::unique_ptr<QMessageBox> own;
+    QPointer<QMessageBox> box = message_box(dialog_owner(), own);
+    box->setIcon(icon);
+    box->setWindowTitle(QString::fromLatin1(title));
+    box->setText(QString::fromLatin1(text.c_str()));
+    run_modal(box, "message", [box, &text](XVT_TEST_DIALOG& d) {
         d.items.push_back({"text", text, RCT{}, false, false});
-        d.items.push_back({"button", "OK", rct_of(box.button(QMessageBox::Ok)->geometry()), true, true});
+        if (box) d.items.push_back({"button", "OK", rct_of(box->button(QMessageBox::Ok)->geometry()), true, true});
     });
 }
 
