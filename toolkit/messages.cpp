@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "backend.h"
 
@@ -21,14 +20,11 @@ std::string format(const char* fmt, va_list args) {
 
 // Made once and shown for every message, as a print job's note is after
 // every job: a fresh box costs about as much as printing a short page. A
-// message given while the box shows gets a box of its own.
-QMessageBox* message_box(QWidget* owner, std::unique_ptr<QMessageBox>& own) {
+// message given while the box shows gets a box of its own, deleted after.
+QMessageBox* message_box(QWidget* owner, bool* temporary) {
     static QPointer<QMessageBox> shared;
-    if (shared && shared->isVisible()) {
-        own = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner,
-                                            kDialogFlags);
-        return own.get();
-    }
+    *temporary = shared && shared->isVisible();
+    if (*temporary) return new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
     if (shared && shared->parentWidget() != owner) delete shared;
     if (!shared) shared = new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
     return shared;
@@ -37,8 +33,9 @@ QMessageBox* message_box(QWidget* owner, std::unique_ptr<QMessageBox>& own) {
 // A modal box with one OK button; returns when the user has closed it.
 void show_box(QMessageBox::Icon icon, const char* title, const std::string& text) {
     if (!qApp) return;
-    std::unique_ptr<QMessageBox> own;
-    QPointer<QMessageBox> box = message_box(dialog_owner(), own);
+    bool temporary = false;
+    // Guarded: the task window, and the box with it, may close while it shows.
+    QPointer<QMessageBox> box = message_box(dialog_owner(), &temporary);
     box->setIcon(icon);
     box->setWindowTitle(QString::fromLatin1(title));
     box->setText(QString::fromLatin1(text.c_str()));
@@ -46,6 +43,7 @@ void show_box(QMessageBox::Icon icon, const char* title, const std::string& text
         d.items.push_back({"text", text, RCT{}, false, false});
         if (box) d.items.push_back({"button", "OK", rct_of(box->button(QMessageBox::Ok)->geometry()), true, true});
     });
+    if (temporary) delete box;
 }
 
 }  // namespace

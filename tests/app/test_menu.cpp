@@ -92,6 +92,27 @@ TEST_F(MenuTest, TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow) {
     EXPECT_NEAR(about.rect.top, origin.v + 16 * unit_y, 1.0);
 }
 
+// One box serves message after message; a message given while one shows
+// (a timer's error under a note, say) comes in a box of its own over it.
+TEST_F(MenuTest, EachMessageShowsItsOwnTextAlsoWhenOneComesWhileAnotherShows) {
+    std::vector<std::string> shown;
+    bool nested = false;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        shown.push_back(d.title + ": " + d.items.at(0).text);
+        if (d.items.at(0).text == "Second" && !nested) {
+            nested = true;
+            EXPECT_EQ(xvt_test_open_dialogs(), 1);
+            XVT_ERROR("Under it");
+        }
+        d.close(true);
+    });
+    XVT_NOTE("First");
+    XVT_NOTE("Second");
+    XVT_NOTE("Third");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Note: First", "Note: Second", "Error: Under it", "Note: Third"}));
+    EXPECT_EQ(xvt_test_open_dialogs(), 0);
+}
+
 TEST_F(MenuTest, AboutAndPrintSetupRestartTheShowEvenOnTheLastSlide) {
     for (int16_t tag : {MENU_ABOUT, MENU_PRINT_SETUP}) {
         SCOPED_TRACE(tag);
