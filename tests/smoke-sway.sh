@@ -39,7 +39,18 @@ printf 'output HEADLESS-1 resolution %dx%d\ndefault_border normal\nxwayland disa
     >"$runtime/config"
 chmod 644 "$runtime/config"
 
-session=(env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime")
+# A sanitizer build keeps its options; its leak suppressions are copied
+# where nobody can read them.
+sanitizer_env=()
+for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!v:-}" ] && sanitizer_env+=("$v=${!v}")
+done
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]] && [ -r "${BASH_REMATCH[1]}" ]; then
+    cp "${BASH_REMATCH[1]}" "$runtime/lsan.supp"
+    chmod 644 "$runtime/lsan.supp"
+    sanitizer_env=("${sanitizer_env[@]/${BASH_REMATCH[1]}/$runtime/lsan.supp}")
+fi
+session=(env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" "${sanitizer_env[@]}")
 "${as_user[@]}" "${session[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
 sway_pid=$!
