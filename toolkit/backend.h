@@ -90,6 +90,7 @@ struct Backend {
     int16_t errnum = 0;
     WINDOW mouse_trap = 0;
     bool focus_cues = false;  // the keyboard is in use: the focus ring shows
+    bool keep_first_frame = false;  // under test, when asked: the grab costs as much as a start-up
     bool quit_ok = true;
     bool quit_pending = false;  // asked to quit before the task window was ready
 

@@ -107,6 +107,7 @@ void xvt_test_reset() {
     b.drawable_task = 1;
     b.mouse_trap = 0;
     b.focus_cues = false;
+    b.keep_first_frame = false;
     b.quit_pending = false;
     reset_text_edits();
     xvt_test_session_bus("");
@@ -247,6 +248,8 @@ XVT_TEST_IMAGE xvt_test_grab(WINDOW win) {
     xvt_test_process_events();
     return test_image(client->grab().toImage());
 }
+
+void xvt_test_keep_first_frame() { backend().keep_first_frame = true; }
 
 XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win) {
     WinRec* rec = find_window_quiet(win);

@@ -345,7 +345,7 @@ protected:
         if (watched != windowHandle() || e->type() != QEvent::Expose) return false;
         // What the first frame holds, for the tests to compare.
         WinRec* rec = find_window_quiet(win_);
-        if (rec && client_ && backend().test_mode && rec->first_frame.isNull() && windowHandle()->isExposed())
+        if (rec && client_ && backend().keep_first_frame && rec->first_frame.isNull() && windowHandle()->isExposed())
             rec->first_frame = client_->grab().toImage();
         QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
         return false;

@@ -139,7 +139,9 @@ void xvt_test_session_bus(const std::string& address);
 bool xvt_test_await_session_bus();
 
 XVT_TEST_IMAGE xvt_test_grab(WINDOW win);  // client area with its children
-// The task window's client area as it was when the window first showed.
+// The task window's client area as it was when the window first showed,
+// for a task window made after xvt_test_keep_first_frame (until the reset).
+void xvt_test_keep_first_frame();
 XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win);
 std::vector<XVT_TEST_WINDOW> xvt_test_windows();
 // The icon resource a top-level window shows, 0 for none.

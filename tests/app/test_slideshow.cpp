@@ -56,6 +56,12 @@ TEST_F(SlideShowTest, OddSizedSlidesSitExactlyWhereTheHalvesPutThem) {
 }
 
 TEST_F(SlideShowTest, TheFirstFrameAlreadyShowsToolbarSlideAndCaption) {
+    xvt_test_reset();
+    xvt_test_keep_first_frame();
+    xvt_app_main(0, nullptr);
+    xvt_test_process_events();
+    task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    ASSERT_FALSE(xvt_test_first_frame(task).pixels.empty());
     XVT_TEST_IMAGE first = xvt_test_first_frame(task);
     XVT_TEST_IMAGE settled = xvt_test_grab(task);
     ASSERT_EQ(first.width, settled.width);
