@@ -165,6 +165,9 @@ void draw_window_text_edits(WINDOW win);
 // Dialogs belong to the task window, so that the desktop keeps them over
 // it, and show a title and a close box: no minimize or maximize.
 QWidget* dialog_owner();
+// What a top-level window's frame offers the user: WSF_CLOSE, WSF_ICONIZABLE,
+// WSF_SIZE (a maximize box or a sizing border).
+uint32_t frame_offers(const QWidget* w);
 constexpr Qt::WindowFlags kDialogFlags =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 // Runs a modal dialog, letting the testing surface see and close it.

@@ -70,16 +70,6 @@ WINDOW owner_of(QDialog* dialog) {
     return 0;
 }
 
-uint32_t frame_of(const QWidget* dialog) {
-    Qt::WindowFlags f = dialog->windowFlags();
-    uint32_t out = 0;
-    if (f & Qt::WindowCloseButtonHint) out |= WSF_CLOSE;
-    if (f & Qt::WindowMinimizeButtonHint) out |= WSF_ICONIZABLE;
-    // A sizing border is as much a way to change its size as a maximize box.
-    if ((f & Qt::WindowMaximizeButtonHint) || dialog->minimumSize() != dialog->maximumSize()) out |= WSF_SIZE;
-    return out;
-}
-
 }  // namespace
 
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe) {
@@ -96,7 +86,7 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
                 d.kind = kind_name;
                 d.rect = rct_of(guard->frameGeometry());
                 d.owner = owner_of(guard);
-                d.frame = frame_of(guard);
+                d.frame = frame_offers(guard);
                 describe(d);
                 d.close = [guard](bool accept) {
                     if (guard && guard->isVisible()) guard->done(accept ? QDialog::Accepted : QDialog::Rejected);

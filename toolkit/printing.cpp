@@ -234,8 +234,7 @@ public:
         setWindowTitle(QStringLiteral("Print setup"));
         // A dialog: no minimize or maximize box, and a size of its own,
         // which window managers then draw no sizing handle for.
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowCloseButtonHint);
+        setWindowFlags(kDialogFlags | Qt::WindowSystemMenuHint);
         if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
         if (auto* box = findChild<QDialogButtonBox*>()) {
             if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
