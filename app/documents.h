@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "catalogue.h"
 #include "demo.h"
 
 struct doc_entry {
@@ -14,13 +15,6 @@ struct doc_entry {
     int16_t first_line_id;
     int16_t extra_lines;  // lines after the first
     int16_t tiled;        // 1 after Tile, 0 after Cascade
-};
-
-enum : int16_t {
-    DOC_INFO = 0,
-    DOC_QUESTIONS = 1,
-    DOC_ORDER_FORM = 2,
-    DOC_REVIEW = 3,
 };
 
 // Document toolbar commands and the document window's controls.
