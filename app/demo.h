@@ -2,12 +2,10 @@
 #pragma once
 
 #include "xvt.h"
+#include "slides.h"
+#include "xvt.h"
 #include "xvt_tx.h"
 
-constexpr int16_t SLIDE_COUNT = 10;
-constexpr int16_t FIRST_SLIDE_BITMAP = 300;
-constexpr int16_t FIRST_CAPTION_STRING = 500;
-constexpr int32_t SLIDE_INTERVAL_MS = 20000;
 constexpr int16_t DOCUMENT_COUNT = 4;
 
 // Menu bar 1.

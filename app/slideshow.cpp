@@ -16,14 +16,10 @@ PRINT_RCD* print_record;
 namespace {
 
 constexpr COLOR BACKGROUND = COLOR_GRAY;
-constexpr int16_t SLIDE_BAND_TOP = 40;     // below the toolbar
-constexpr int16_t SLIDE_BAND_BOTTOM = 43;  // above the caption band
 constexpr uint32_t CAPTION_ATTRS = TX_READONLY | TX_WRAP | TX_BORDER | TX_NOCOPY | TX_NOMENU;
 constexpr int16_t LAST_SLIDE = SLIDE_COUNT - 1;
 
 WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
-
-constexpr int16_t CAPTION_BAND_HEIGHT = 45;
 
 RCT caption_band(const RCT& c) {
     return RCT{static_cast<int16_t>(c.bottom - CAPTION_BAND_HEIGHT), static_cast<int16_t>(c.left + 2),
