@@ -2,6 +2,7 @@
 #pragma once
 
 #include "demo.h"
+#include "driver.h"
 #include "support.h"
 
 class DemoTest : public ToolkitTest {
@@ -45,29 +46,13 @@ protected:
     }
 
     // Whether the slide's bitmap shows with its top-left corner at (x, y).
-    bool slide_shown_at(XVT_TEST_IMAGE& shot, int16_t slide, int x, int y) {
-        XVT_TEST_IMAGE bmp = xvt_test_bitmap(static_cast<int16_t>(300 + slide));
-        if (bmp.width == 0 || x < 0 || y < 0 || x + bmp.width > shot.width || y + bmp.height > shot.height)
-            return false;
-        for (int j = 0; j < bmp.height; ++j)
-            for (int i = 0; i < bmp.width; ++i)
-                if (shot.at(x + i, y + j) != bmp.at(i, j)) return false;
-        return true;
+    static bool slide_shown_at(const XVT_TEST_IMAGE& shot, int16_t slide, int x, int y) {
+        return driver::slide_shown_at(shot, slide, x, y);
     }
 
     // Where the slide shows, searched near the middle of its band; {-1, -1}
     // when it is not there.
-    std::pair<int, int> find_slide(int16_t slide) {
-        XVT_TEST_IMAGE shot = xvt_test_grab(task);
-        XVT_TEST_IMAGE bmp = xvt_test_bitmap(static_cast<int16_t>(300 + slide));
-        RCT c = client();
-        int band_top = c.top + 40, band_bottom = c.bottom - 43;
-        int cx = (c.right - c.left - bmp.width) / 2, cy = band_top + (band_bottom - band_top - bmp.height) / 2;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (slide_shown_at(shot, slide, cx + dx, cy + dy)) return {cx + dx, cy + dy};
-        return {-1, -1};
-    }
+    std::pair<int, int> find_slide(int16_t slide) { return driver::find_slide(task, slide); }
 
     WINDOW task = 0;
     int32_t button_pictures = 0;

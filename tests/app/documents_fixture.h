@@ -27,13 +27,8 @@ inline const DocumentCase kDocuments[] = {
 class DocumentTest : public DemoTest {
 protected:
     // Clicks a button of the main toolbar with the mouse.
-    void press(int16_t button) { click(toolbar_get_ctl_window(slide_show.main_toolbar, button)); }
-
-    static void click(WINDOW w) {
-        xvt_test_mouse(w, E_MOUSE_DOWN, PNT{10, 10});
-        xvt_test_mouse(w, E_MOUSE_UP, PNT{10, 10});
-        xvt_test_process_events();
-    }
+    static void press(int16_t button) { driver::press(button); }
+    static void click(WINDOW w) { driver::click(w); }
 
     int16_t button_state(int16_t button) {
         return toglbutn_get_state(toolbar_get_ctl_window(slide_show.main_toolbar, button));
@@ -50,13 +45,7 @@ protected:
     }
 
     // The document window's client rectangle in the task window's client area.
-    RCT placed(WINDOW w) {
-        RCT c{};
-        GET_CLIENT_RECT(w, &c);
-        PNT p[2] = {{c.top, c.left}, {c.bottom, c.right}};
-        TRANSLATE_POINTS(w, task, p, 2);
-        return RCT{p[0].v, p[0].h, p[1].v, p[1].h};
-    }
+    RCT placed(WINDOW w) { return driver::placed(w, task); }
 
     static RCT size_of(WINDOW w) {
         RCT c{};

@@ -1,8 +1,8 @@
 // A short round of tarvex_soak's loop: every window, text edit, font,
 // picture and control record the work made is given back.
-#include "../../bench/soak_loop.h"
 #include "demo_fixture.h"
 #include "documents.h"
+#include "soak_loop.h"
 
 class SoakTest : public DemoTest {};
 

@@ -2,27 +2,18 @@
 
 #include <algorithm>
 
+#include "catalogue.h"
 #include "demo.h"
 #include "documents.h"
+#include "driver.h"
 #include "internal.h"
 #include "kiosk.h"
-#include "toolbar.h"
 #include "xvt_test.h"
 
 namespace {
 
-// The main toolbar's toggle button of each document, by its table index.
-constexpr int16_t kButtons[DOCUMENT_COUNT] = {CMD_INFO, CMD_QUESTIONS, CMD_ORDER_FORM, CMD_REVIEWS};
-
-WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
-
-// As a user does it: the mouse on the button, so the control's own path runs.
-void press(int16_t button) {
-    WINDOW w = toolbar_get_ctl_window(slide_show.main_toolbar, button);
-    xvt_test_mouse(w, E_MOUSE_DOWN, PNT{10, 10});
-    xvt_test_mouse(w, E_MOUSE_UP, PNT{10, 10});
-    xvt_test_process_events();
-}
+using driver::press;
+using driver::task_window;
 
 bool tick(std::string& problem) {
     WINDOW task = task_window();
@@ -46,7 +37,7 @@ bool tick(std::string& problem) {
 }
 
 bool open_doc(int16_t i, std::string& problem) {
-    press(kButtons[i]);
+    press(DOCUMENTS[i].button);
     if (doc_table[i].window > 0 && !doc_table[i].closed) return true;
     problem = "document " + std::to_string(i) + " did not open";
     return false;
@@ -56,7 +47,7 @@ bool close_doc(int16_t i, bool by_box, std::string& problem) {
     if (by_box)
         xvt_test_close_box(doc_table[i].window);
     else
-        press(kButtons[i]);
+        press(DOCUMENTS[i].button);
     xvt_test_process_events();
     if (doc_table[i].window == 0 && doc_table[i].closed) return true;
     problem = "document " + std::to_string(i) + " did not close by its " + (by_box ? "close box" : "button");
