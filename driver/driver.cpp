@@ -25,13 +25,10 @@ RCT placed(WINDOW doc, WINDOW task) {
 
 namespace {
 
-XVT_TEST_IMAGE slide_bitmap(int16_t slide) {
-    return xvt_test_bitmap(static_cast<int16_t>(FIRST_SLIDE_BITMAP + slide));
-}
+XVT_TEST_IMAGE slide_bitmap(int16_t slide) { return xvt_test_bitmap(static_cast<int16_t>(FIRST_SLIDE_BITMAP + slide)); }
 
 bool matches(const XVT_TEST_IMAGE& shot, const XVT_TEST_IMAGE& bmp, int x, int y) {
-    if (bmp.width == 0 || x < 0 || y < 0 || x + bmp.width > shot.width || y + bmp.height > shot.height)
-        return false;
+    if (bmp.width == 0 || x < 0 || y < 0 || x + bmp.width > shot.width || y + bmp.height > shot.height) return false;
     for (int j = 0; j < bmp.height; ++j)
         for (int i = 0; i < bmp.width; ++i)
             if (shot.at(x + i, y + j) != bmp.at(i, j)) return false;

@@ -1,0 +1,85 @@
+// The benchmarks, one file each, and what each finds for the table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bare_qt.h"
+#include "report.h"
+#include "runner.h"
+
+namespace bench {
+
+// Start-up to the first slide painted, in child processes (startup.cpp).
+struct StartupResult {
+    Timed total, before_main;
+    int runs = 0;
+};
+StartupResult bench_startup(const Options& opt);
+// A start-up child: the program's own start-up, reported once painted.
+int demo_startup_child(int argc, char** argv, int report_fd);
+
+// Resident memory with the four documents open, in child processes (memory.cpp).
+struct MemoryResult {
+    bool measured = false;
+    ResidentMemory demo, bare;  // medians, kB
+    int runs = 0;
+};
+MemoryResult bench_memory();
+// Opens the four documents as a user would, one after the other, each
+// painted before the next; reports where they went, then the memory.
+int demo_documents_child(int argc, char** argv, int report_fd);
+// The bare child's documents from the layout the demo child reported.
+bool parse_layout(const char* text, int& width, int& height, std::vector<BareDocument>& docs);
+
+// The real program's CPU time while it waits (idle.cpp).
+struct IdleResult {
+    bool measured = false;
+    double cpu_ms = 0, sched_ms = -1;
+    int threads = 0;
+};
+IdleResult bench_idle(const Options& opt);
+
+// One slide advance, in this process (slide.cpp).
+struct AdvanceResult {
+    bool measured = false;
+    Timed slide;
+    int width = 0, height = 0;
+};
+AdvanceResult bench_advance(const Options& opt);
+
+// Opening the press review and changing its font, in this process (review.cpp).
+struct DocumentsResult {
+    bool opened = false, changed = false;
+    Timed open, font;
+    int width = 0, height = 0;  // the review's client area
+};
+DocumentsResult bench_documents(const Options& opt);
+
+// Printing the press review to PDF, in this process (print.cpp).
+struct PrintResult {
+    bool measured = false;
+    Timed job;
+    int pages = 0;
+    long long demo_bytes = 0, bare_bytes = 0;  // of the file checked first
+};
+PrintResult bench_print(const Options& opt);
+
+// Kiosk mode's return to the show, the last in this process (kiosk.cpp).
+struct KioskResult {
+    bool measured = false;
+    Timed back;
+};
+KioskResult bench_kiosk(const Options& opt);
+
+struct Results {
+    StartupResult startup;
+    MemoryResult memory;
+    IdleResult idle;
+    AdvanceResult advance;
+    DocumentsResult documents;
+    PrintResult print;
+    KioskResult kiosk;
+};
+
+}  // namespace bench
