@@ -117,6 +117,9 @@ void create(WINDOW win, TOOLBAR_MODEL* m) {
         m->text_color = COLOR_BLACK;
     }
     m->debug = XVTCM_has_prop(n, props, "DEBUG");
+    // The first items start at 4 across (0 down) whatever LEFT_START and
+    // TOP_START say; only items added after toolbar_del_controls start there.
+    // Kept on purpose: DeletingItemsStartsAgainAtTheStartOffset holds it.
     m->next_pos = m->vertical ? 0 : 4;
     use_colours(win, m);
 

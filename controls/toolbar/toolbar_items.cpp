@@ -198,6 +198,10 @@ WINDOW toolbar_add_custom(WINDOW toolbar, int16_t id, int16_t width, int16_t pro
         XVT_ERROR("Toolbar is full: control #%d not added", id);
         return 0;
     }
+    // Without a width, a custom item's length is the height across a vertical
+    // bar and the width along a horizontal one: the other way round from the
+    // items above. Kept on purpose: CustomItemsGetSizeAndPosAndReportLikeTheOthers
+    // holds it.
     int16_t length = width != 0    ? width
                      : m->vertical ? i16(m->height - 2 * m->top_offset)
                                    : i16(m->width - 2 * m->left_offset);

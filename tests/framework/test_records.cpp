@@ -62,6 +62,32 @@ TEST_F(FrameworkTest, TitleNeedsANonEmptyFirstString) {
     EXPECT_EQ(XVTCM_get_title(c), nullptr);
 }
 
+// A lookup takes lists of up to 1000 strings, the title only up to 999.
+TEST_F(FrameworkTest, TitleIsReadFromListsOfAtMost999Strings) {
+    WINDOW parent = make_window();
+    struct Case {
+        size_t strings;
+        const char* title;
+    };
+    const Case cases[] = {{999, "Long"}, {1000, nullptr}};
+    int16_t id = 1;
+    for (const Case& c : cases) {
+        std::vector<std::string> strings{"Long", "KEY=1"};
+        strings.resize(c.strings, "FILLER");
+        Props props(strings);
+        WINDOW w = make_control(parent, id++, props);
+        ASSERT_NE(w, 0) << c.strings;
+        int16_t count = 0;
+        char** list = XVTCM_get_props(w, &count);
+        ASSERT_EQ(count, static_cast<int16_t>(c.strings));
+        EXPECT_STREQ(XVTCM_find_prop(count, list, "KEY"), "1") << c.strings;
+        if (c.title)
+            EXPECT_STREQ(XVTCM_get_title(w), c.title) << c.strings;
+        else
+            EXPECT_EQ(XVTCM_get_title(w), nullptr) << c.strings;
+    }
+}
+
 TEST_F(FrameworkTest, ModelsAreZeroFilledOnRequestAndFreedWithTheWindow) {
     WINDOW parent = make_window();
     Props props({"t"});
