@@ -1,4 +1,7 @@
 // Control records and models, creation and notification of the parent.
+#include <cstdio>
+#include <cstdlib>
+
 #include "props_fixture.h"
 
 namespace {
@@ -257,6 +260,26 @@ TEST_F(FrameworkTest, DesignUnitsFollowTheScreenFont) {
     auto windows_before = xvt_test_windows().size();
     XVTCM_get_font_metrics();
     EXPECT_EQ(xvt_test_windows().size(), windows_before) << "the measuring window is gone";
+}
+
+// Conversions keep the design pair they first met, so the check runs in a
+// process of its own where none has been made yet.
+TEST_F(FrameworkTest, DesignMetricsReachOnlyConversionsNotYetMade) {
+    EXPECT_EXIT(
+        {
+            XVTCM_METRICS screen = XVTCM_get_font_metrics();
+            XVTCM_set_design_metrics(XVTCM_METRICS{32, 16});
+            bool set_before = XVTCM_to_pixels_h(16) == screen.char_width &&
+                              XVTCM_to_pixels_v(32) == screen.line_height;
+            XVTCM_set_design_metrics(XVTCM_METRICS{16, 8});
+            bool set_after = XVTCM_to_pixels_h(16) == screen.char_width &&
+                             XVTCM_to_pixels_v(32) == screen.line_height;
+            XVTCM_METRICS now = XVTCM_get_design_metrics();
+            bool read_back = now.line_height == 16 && now.char_width == 8;
+            std::fprintf(stderr, "before %d after %d read %d", set_before, set_after, read_back);
+            std::exit(set_before && set_after && read_back ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "before 1 after 1 read 1");
 }
 
 }  // namespace
