@@ -309,8 +309,7 @@ void draw_picture(WINDOW win, const Model* m, const Look& look) {
     int s = look.shift, border = look.picture_border;
     if (m->scaled) {
         RCT dest{i16(r.top + border + s + 1), i16(r.left + border + s + 1),
-                 i16(r.top + (r.bottom - r.top - 2 * border) + s),
-                 i16(r.left + (r.right - r.left - 2 * border) + s)};
+                 i16(r.top + (r.bottom - r.top - 2 * border) + s), i16(r.left + (r.right - r.left - 2 * border) + s)};
         WIN_PICTURE_DRAW(win, m->picture, &dest);
         return;
     }

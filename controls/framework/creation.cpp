@@ -108,8 +108,7 @@ XVTCM_METRICS XVTCM_get_font_metrics() {
         sum += WIN_GET_TEXT_WIDTH(win, one, 1);
     }
     CLOSE_WINDOW(win);
-    screen_metrics =
-        XVTCM_METRICS{i16(leading + ascent + descent), i16((2 * sum + 58) / 116)};
+    screen_metrics = XVTCM_METRICS{i16(leading + ascent + descent), i16((2 * sum + 58) / 116)};
     return screen_metrics;
 }
 

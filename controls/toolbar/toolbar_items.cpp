@@ -34,8 +34,7 @@ int16_t default_length(const TOOLBAR_MODEL* m, int16_t kind, const char* title, 
     switch (kind) {
         case TOOLBAR_SEPARATOR: return v ? 4 : 6;
         case TOOLBAR_PICBUTN:
-        case TOOLBAR_TOGLBUTN:
-            return i16(v ? m->width - 2 * m->left_offset : m->height - 2 * m->top_offset);
+        case TOOLBAR_TOGLBUTN: return i16(v ? m->width - 2 * m->left_offset : m->height - 2 * m->top_offset);
         case TOOLBAR_BUTTON:
         case TOOLBAR_TOGLTEXT: return v ? m->width : static_cast<int16_t>((title ? std::strlen(title) : 0) * cw() + 16);
         case TOOLBAR_LISTBUTTON: return v ? m->width : i16(longest_entry(list) * cw() + 30);
@@ -216,8 +215,8 @@ WINDOW toolbar_add_custom(WINDOW toolbar, int16_t id, int16_t width, int16_t pro
     props.push_back(size);
     props.push_back(pos);
     props.push_back(nullptr);
-    WINDOW item = create(id, r.left, r.top, r.right, r.bottom, i16(prop_count + 2), props.data(),
-                         toolbar, 0, 0, "toolbar");
+    WINDOW item =
+        create(id, r.left, r.top, r.right, r.bottom, i16(prop_count + 2), props.data(), toolbar, 0, 0, "toolbar");
     if (!item) {
         XVT_ERROR("Could not create custom control #%d in toolbar", id);
         return 0;

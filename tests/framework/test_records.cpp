@@ -269,11 +269,9 @@ TEST_F(FrameworkTest, DesignMetricsReachOnlyConversionsNotYetMade) {
         {
             XVTCM_METRICS screen = XVTCM_get_font_metrics();
             XVTCM_set_design_metrics(XVTCM_METRICS{32, 16});
-            bool set_before = XVTCM_to_pixels_h(16) == screen.char_width &&
-                              XVTCM_to_pixels_v(32) == screen.line_height;
+            bool set_before = XVTCM_to_pixels_h(16) == screen.char_width && XVTCM_to_pixels_v(32) == screen.line_height;
             XVTCM_set_design_metrics(XVTCM_METRICS{16, 8});
-            bool set_after = XVTCM_to_pixels_h(16) == screen.char_width &&
-                             XVTCM_to_pixels_v(32) == screen.line_height;
+            bool set_after = XVTCM_to_pixels_h(16) == screen.char_width && XVTCM_to_pixels_v(32) == screen.line_height;
             XVTCM_METRICS now = XVTCM_get_design_metrics();
             bool read_back = now.line_height == 16 && now.char_width == 8;
             std::fprintf(stderr, "before %d after %d read %d", set_before, set_after, read_back);
