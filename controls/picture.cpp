@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "narrow.h"
+
 PICTURE picture_load_resource(int16_t id) {
     int32_t instance = GET_VALUE(0, ATTR_INSTANCE);
     if (id <= 0) {
@@ -41,7 +43,7 @@ int16_t picture_draw_at(WINDOW win, PICTURE pic, int16_t x, int16_t y) {
     }
     RCT frame;
     if (!picture_get_frame(pic, &frame)) return 0;
-    RCT dest{y, x, static_cast<int16_t>(y + frame.bottom), static_cast<int16_t>(x + frame.right)};
+    RCT dest{y, x, i16(y + frame.bottom), i16(x + frame.right)};
     WIN_PICTURE_DRAW(win, pic, &dest);
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "controls_shared.h"
 #include "xvtcm.h"
 
 namespace {
@@ -69,13 +70,9 @@ WINDOW first_for_parent(WINDOW parent) {
     return 0;
 }
 
-// Copies at most STATBAR_TEXT_MAX characters and terminates; the source may
-// be the buffer's own text.
-void copy_text(char* dst, const char* src) {
-    size_t n = strnlen(src, STATBAR_TEXT_MAX);
-    std::memmove(dst, src, n);
-    dst[n] = '\0';
-}
+// Titles and default texts keep STATBAR_TEXT_MAX characters; the source
+// may be the buffer's own text.
+void keep_text(char* dst, const char* src) { copy_bounded(dst, src, STATBAR_TEXT_MAX); }
 
 // The model of the status bar that `win` finds, or null. Only registered
 // windows are status bars, so a model of another control kind is never
@@ -87,21 +84,8 @@ Model* found_model(WINDOW win, WINDOW* bar_out = nullptr) {
     return static_cast<Model*>(XVTCM_get_model(bar, sizeof(Model)));
 }
 
-void statbar_hline(WINDOW win, int16_t y, int16_t x1, int16_t x2, COLOR color) {
-    CPEN pen{1, PAT_SOLID, 0, color};
-    WIN_SET_CPEN(win, &pen);
-    WIN_MOVE_TO(win, PNT{y, x1});
-    WIN_DRAW_LINE(win, PNT{y, x2});
-}
-
-void statbar_vline(WINDOW win, int16_t x, int16_t y1, int16_t y2, COLOR color) {
-    CPEN pen{1, PAT_SOLID, 0, color};
-    WIN_SET_CPEN(win, &pen);
-    WIN_MOVE_TO(win, PNT{y1, x});
-    WIN_DRAW_LINE(win, PNT{y2, x});
-}
-
-int16_t i16(int v) { return static_cast<int16_t>(v); }
+void hline(WINDOW win, int y, int x1, int x2, COLOR color) { draw_line(win, color, x1, y, x2, y); }
+void vline(WINDOW win, int x, int y1, int y2, COLOR color) { draw_line(win, color, x, y1, x, y2); }
 
 void statbar_set_creation_args(XVTCM_CREATE_ARGS* args) {
     if (!args) return;
@@ -148,7 +132,7 @@ void on_create(WINDOW win, Model* m) {
     bool color = GET_VALUE(0, ATTR_HAVE_COLOR) != 0;
     m->parent = GET_PARENT(win);
     const char* title = XVTCM_get_title(win);
-    copy_text(m->title, title ? title : "");
+    keep_text(m->title, title);
     m->default_text[0] = '\0';
     XVTCM_PLACEMENT placed = XVTCM_get_placement(win);
     m->autosized = placed.autosized.value_or(true);
@@ -171,7 +155,7 @@ void on_create(WINDOW win, Model* m) {
         m->fill_color = COLOR_WHITE;
         m->text_color = COLOR_BLACK;
     }
-    if (const char* text = XVTCM_find_prop(count, props, "DEFAULT_TEXT")) copy_text(m->default_text, text);
+    if (const char* text = XVTCM_find_prop(count, props, "DEFAULT_TEXT")) keep_text(m->default_text, text);
     XVTCM_get_short(count, props, "HEIGHT", &m->height);
     XVTCM_get_short(count, props, "LEFT_OFFSET", &m->left_offset);
     XVTCM_get_short(count, props, "FIELD_OFFSET", &m->field_offset);
@@ -234,7 +218,7 @@ const char* statbar_set_title(WINDOW win, const char* text) {
     // Compare what would be kept, so that repeating an over-long text does
     // not redraw every time.
     if (std::strncmp(shown, m->title, STATBAR_TEXT_MAX) != 0) {
-        copy_text(m->title, shown);
+        keep_text(m->title, shown);
         INVALIDATE_RECT(bar, nullptr);
     }
     if (m->debug) XVT_DBG("statbar_set_title called with: '%s'", shown);
@@ -245,16 +229,14 @@ char* statbar_get_title(WINDOW win, char* buf, int16_t size) {
     if (!buf || size < 1) return nullptr;
     Model* m = found_model(win);
     if (!m) return nullptr;
-    size_t n = strnlen(m->title, static_cast<size_t>(size - 1));
-    std::memcpy(buf, m->title, n);
-    buf[n] = '\0';
+    copy_bounded(buf, m->title, static_cast<size_t>(size - 1));
     return buf;
 }
 
 const char* statbar_set_default_text(WINDOW win, const char* text) {
     Model* m = found_model(win);
     if (!m) return nullptr;
-    copy_text(m->default_text, text ? text : "");
+    keep_text(m->default_text, text);
     return text;
 }
 
@@ -316,14 +298,14 @@ void statbar_draw(WINDOW win) {
     const int T = m->client_rect.top, L = m->client_rect.left, B = m->client_rect.bottom, R = m->client_rect.right;
     CLEAR_WINDOW(win, m->fill_color);
     if (!m->plain) {
-        statbar_hline(win, i16(T), i16(L), i16(R), COLOR_WHITE);
-        statbar_hline(win, i16(T + 1), i16(L), i16(R), COLOR_LT_GRAY);
-        statbar_hline(win, i16(T + 2), i16(L), i16(R), COLOR_DK_GRAY);
-        statbar_hline(win, i16(B - 3), i16(L), i16(R), COLOR_WHITE);
-        statbar_hline(win, i16(B - 2), i16(L), i16(R), COLOR_LT_GRAY);
-        statbar_hline(win, i16(B - 1), i16(L), i16(R), COLOR_DK_GRAY);
+        hline(win, T, L, R, COLOR_WHITE);
+        hline(win, T + 1, L, R, COLOR_LT_GRAY);
+        hline(win, T + 2, L, R, COLOR_DK_GRAY);
+        hline(win, B - 3, L, R, COLOR_WHITE);
+        hline(win, B - 2, L, R, COLOR_LT_GRAY);
+        hline(win, B - 1, L, R, COLOR_DK_GRAY);
     } else {
-        statbar_hline(win, i16(T), i16(L), i16(R), COLOR_BLACK);
+        hline(win, T, L, R, COLOR_BLACK);
     }
 
     WIN_SET_FONT(win, &m->font, false);
@@ -338,8 +320,8 @@ void statbar_draw(WINDOW win) {
         if (std::strchr(right, '\t')) XVT_ERROR("Sorry, statbar only supports two fields right now.");
         int w = WIN_GET_TEXT_WIDTH(win, right, -1) + m->field_offset;
         if (!m->plain) {
-            statbar_vline(win, i16(R - w), i16(T), i16(B - 3), COLOR_WHITE);
-            statbar_vline(win, i16(R - w + 3), i16(T + 3), i16(B), COLOR_DK_GRAY);
+            vline(win, R - w, T, B - 3, COLOR_WHITE);
+            vline(win, R - w + 3, T + 3, B, COLOR_DK_GRAY);
         }
         WIN_DRAW_TEXT(win, i16(R - w + m->left_offset), y, right, -1);
         if (m->debug) XVT_DBG("statbar_draw found right field '%s' to be %d pixels wide.", right, w);
@@ -348,20 +330,18 @@ void statbar_draw(WINDOW win) {
     // Drawn after the right field, so a long left text runs over it.
     if (m->title[0]) {
         char left[STATBAR_TEXT_MAX + 1];
-        size_t n = tab ? static_cast<size_t>(tab - m->title) : strnlen(m->title, STATBAR_TEXT_MAX);
-        std::memcpy(left, m->title, n);
-        left[n] = '\0';
+        copy_bounded(left, m->title, tab ? static_cast<size_t>(tab - m->title) : STATBAR_TEXT_MAX);
         const int16_t x = i16(L + m->left_offset);
         WIN_DRAW_TEXT(win, x, y, left, -1);
         if (m->debug) XVT_DBG("statbar_draw placed text '%s' at %d,%d.", left, x, y);
     }
 
     if (!m->plain) {
-        statbar_vline(win, i16(L), i16(T), i16(B), COLOR_WHITE);
-        statbar_vline(win, i16(L + 1), i16(T + 1), i16(B - 1), COLOR_LT_GRAY);
-        statbar_vline(win, i16(L + 2), i16(T + 2), i16(B - 2), COLOR_DK_GRAY);
-        statbar_vline(win, i16(R - 3), i16(T + 2), i16(B - 2), COLOR_WHITE);
-        statbar_vline(win, i16(R - 2), i16(T + 1), i16(B - 1), COLOR_LT_GRAY);
-        statbar_vline(win, i16(R - 1), i16(T), i16(B), COLOR_DK_GRAY);
+        vline(win, L, T, B, COLOR_WHITE);
+        vline(win, L + 1, T + 1, B - 1, COLOR_LT_GRAY);
+        vline(win, L + 2, T + 2, B - 2, COLOR_DK_GRAY);
+        vline(win, R - 3, T + 2, B - 2, COLOR_WHITE);
+        vline(win, R - 2, T + 1, B - 1, COLOR_LT_GRAY);
+        vline(win, R - 1, T, B, COLOR_DK_GRAY);
     }
 }

@@ -10,7 +10,8 @@ constexpr int STATBAR_TEXT_MAX = 100;      // characters kept of a title or defa
 constexpr int STATBAR_REGISTRY_SIZE = 20;  // status bars the program can register
 
 // A new status bar on `parent` (kind, placement and look from the prop_list),
-// registered for its parent; 0 when it is refused or cannot be made.
+// registered for its parent; 0 when it is refused or cannot be made. On the
+// task window in multiple-document mode it ends the program (code 1).
 WINDOW statbar_create(int16_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t prop_count,
                       char** prop_list, WINDOW parent, int16_t unused1, int32_t unused2, const char* unused3);
 
@@ -27,5 +28,9 @@ const FONT* statbar_set_font(WINDOW win, const FONT* font);
 FONT* statbar_get_font(WINDOW win, FONT* font);
 void statbar_autosize(WINDOW win);
 
+// The bar's event handler; always 0. Reports an error for a window with no
+// control record.
 int32_t statbar_eh(WINDOW win, EVENT* ep);
+// Paints the bar now; a window that is no registered status bar ends the
+// program (code 1).
 void statbar_draw(WINDOW win);

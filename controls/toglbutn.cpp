@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls_shared.h"
 #include "picture.h"
 #include "statbar.h"
 
@@ -108,7 +109,8 @@ bool disabled(const Model* m) { return m->state == TOGLBUTN_DISABLED || m->state
 // The model of an existing button; operations never make one.
 Model* model_of(WINDOW win) { return win ? static_cast<Model*>(XVTCM_get_model_of(win, toglbutn_eh)) : nullptr; }
 
-void copy_text(char* dst, const char* src) { std::snprintf(dst, TOGLBUTN_TEXT_MAX + 1, "%s", src ? src : ""); }
+// Titles and descriptions keep TOGLBUTN_TEXT_MAX characters.
+void keep_text(char* dst, const char* src) { copy_bounded(dst, src, TOGLBUTN_TEXT_MAX); }
 
 int16_t toglbutn_parse_state(const char* text) {
     if (!text) return TOGLBUTN_UP;
@@ -141,8 +143,8 @@ void toglbutn_set_creation_args(XVTCM_CREATE_ARGS* args) {
     // autosized one rather than an undefined one.
     RCT r = XVTCM_place(placed, args->rect, PNT{kAutosize, kAutosize});
     if (placed.autosized.value_or(true)) {
-        r.right = static_cast<int16_t>(r.left + kAutosize);
-        r.bottom = static_cast<int16_t>(r.top + kAutosize);
+        r.right = i16(r.left + kAutosize);
+        r.bottom = i16(r.top + kAutosize);
     }
     args->rect = r;
 }
@@ -157,7 +159,7 @@ void set_defaults(WINDOW win, Model* m) {
     m->toggles = 1;
     m->debug = 0;
     m->desc[0] = '\0';
-    copy_text(m->title, "no title");
+    keep_text(m->title, "no title");
     m->font = SELECT_FONT(FF_SYSTEM, FS_NORMAL, 10);
     m->alignment = CTL_CENTER;
     m->bitmap_id = 0;
@@ -171,7 +173,7 @@ void set_defaults(WINDOW win, Model* m) {
 }
 
 void apply_props(Model* m, int16_t count, char** props) {
-    if (const char* desc = XVTCM_find_prop(count, props, "DESC")) copy_text(m->desc, desc);
+    if (const char* desc = XVTCM_find_prop(count, props, "DESC")) keep_text(m->desc, desc);
     if (XVTCM_get_color(count, props, "BACK_COLOR", &m->back_color)) m->use_parent_back = 0;
     XVTCM_get_color(count, props, "FILL_COLOR", &m->fill_color);
     if (XVTCM_has_prop(count, props, "DEBUG")) m->debug = 1;
@@ -205,7 +207,7 @@ void on_create(WINDOW win, Model* m) {
     if (!props || count < 1) XVT_ERROR("Could not get properties for toglbutn!");
     char title[TOGLBUTN_TEXT_MAX + 1];
     const char* given = XVTCM_get_title(win);
-    copy_text(title, given ? given : m->title);
+    keep_text(title, given ? given : m->title);
     apply_props(m, count, props);
     // Only a failed bitmap load whose report returned gets here: a button
     // with no face is of no use.
@@ -282,18 +284,6 @@ void on_destroy(WINDOW win, Model* m) {
 
 // ---- Drawing ----------------------------------------------------------------
 
-void line(WINDOW win, int x1, int y1, int x2, int y2) {
-    WIN_MOVE_TO(win, PNT{static_cast<int16_t>(y1), static_cast<int16_t>(x1)});
-    WIN_DRAW_LINE(win, PNT{static_cast<int16_t>(y2), static_cast<int16_t>(x2)});
-}
-
-void use_pen(WINDOW win, COLOR color) {
-    DRAW_CTOOLS tools;
-    GET_NORMAL_CTOOLS(&tools);
-    tools.pen = CPEN{1, PAT_SOLID, 0, color};
-    WIN_SET_DRAW_CTOOLS(win, &tools);
-}
-
 // Where content `width` pixels wide starts, by the alignment; `gap` keeps
 // it off the bevel.
 int aligned_x(const Model* m, const Look& look, int width, int gap) {
@@ -311,16 +301,15 @@ void draw_text(WINDOW win, const Model* m, const Look& look) {
     WIN_GET_FONT_METRICS(win, nullptr, &ascent, &descent);
     int y = (r.bottom - r.top) / 2 + r.top + (ascent - descent) / 2 - 1;
     int x = aligned_x(m, look, w, 5);
-    WIN_DRAW_TEXT(win, static_cast<int16_t>(x + look.shift), static_cast<int16_t>(y + look.shift), m->title, -1);
+    WIN_DRAW_TEXT(win, i16(x + look.shift), i16(y + look.shift), m->title, -1);
 }
 
 void draw_picture(WINDOW win, const Model* m, const Look& look) {
     const RCT& r = m->client_rect;
     int s = look.shift, border = look.picture_border;
     if (m->scaled) {
-        RCT dest{static_cast<int16_t>(r.top + border + s + 1), static_cast<int16_t>(r.left + border + s + 1),
-                 static_cast<int16_t>(r.top + (r.bottom - r.top - 2 * border) + s),
-                 static_cast<int16_t>(r.left + (r.right - r.left - 2 * border) + s)};
+        RCT dest{i16(r.top + border + s + 1), i16(r.left + border + s + 1),
+                 i16(r.top + (r.bottom - r.top - 2 * border) + s), i16(r.left + (r.right - r.left - 2 * border) + s)};
         WIN_PICTURE_DRAW(win, m->picture, &dest);
         return;
     }
@@ -329,27 +318,25 @@ void draw_picture(WINDOW win, const Model* m, const Look& look) {
     int h = frame.bottom, pw = frame.right;
     int y = (r.bottom - r.top) / 2 + r.top - h / 2 - 1;
     int x = aligned_x(m, look, pw, 2);
-    picture_draw_at(win, m->picture, static_cast<int16_t>(x + s), static_cast<int16_t>(y + s));
+    picture_draw_at(win, m->picture, i16(x + s), i16(y + s));
 }
 
 // Every second diagonal in the face colour greys content and face alike.
 void draw_hatch(WINDOW win, const Model* m) {
-    use_pen(win, m->fill_color);
     const RCT& r = m->client_rect;
     // Diagonals past the window paint nothing; the cap keeps coordinates
     // within 16 bits.
-    for (int i = 1; (i <= 2 * r.right || i <= 2 * r.bottom) && i <= INT16_MAX; i += 2) line(win, i, 0, 0, i);
+    for (int i = 1; (i <= 2 * r.right || i <= 2 * r.bottom) && i <= INT16_MAX; i += 2)
+        draw_line(win, m->fill_color, i, 0, 0, i);
 }
 
 void draw_bevels(WINDOW win, const Model* m, const Look& look) {
     const RCT& r = m->client_rect;
     int T = r.top, L = r.left, B = r.bottom, R = r.right;
-    use_pen(win, look.tl_color);
-    for (int i = 1; i <= look.tl_lines; ++i) line(win, L, T + i, R - 1, T + i);
-    for (int i = 1; i <= look.tl_lines; ++i) line(win, L + i, T, L + i, B - 1);
-    use_pen(win, look.br_color);
-    for (int i = 1; i <= look.br_lines; ++i) line(win, R - 1 - i, T, R - 1 - i, B - 1);
-    for (int i = 1; i <= look.br_lines; ++i) line(win, L, B - 1 - i, R - 1, B - 1 - i);
+    for (int i = 1; i <= look.tl_lines; ++i) draw_line(win, look.tl_color, L, T + i, R - 1, T + i);
+    for (int i = 1; i <= look.tl_lines; ++i) draw_line(win, look.tl_color, L + i, T, L + i, B - 1);
+    for (int i = 1; i <= look.br_lines; ++i) draw_line(win, look.br_color, R - 1 - i, T, R - 1 - i, B - 1);
+    for (int i = 1; i <= look.br_lines; ++i) draw_line(win, look.br_color, L, B - 1 - i, R - 1, B - 1 - i);
 }
 
 void draw_frame(WINDOW win, const Model* m, const Look& look) {
@@ -362,12 +349,12 @@ void draw_frame(WINDOW win, const Model* m, const Look& look) {
     WIN_DRAW_RECT(win, &r);
 
     // The corners take the colour behind the button, which rounds them.
-    use_pen(win, m->back_color);
+    const COLOR corner = m->back_color;
     int T = r.top, L = r.left, B = r.bottom, R = r.right;
-    line(win, L, T, L + 1, T);
-    line(win, R - 1, T, R, T);
-    line(win, R - 1, B - 1, R, B - 1);
-    line(win, L, B - 1, L + 1, B - 1);
+    draw_line(win, corner, L, T, L + 1, T);
+    draw_line(win, corner, R - 1, T, R, T);
+    draw_line(win, corner, R - 1, B - 1, R, B - 1);
+    draw_line(win, corner, L, B - 1, L + 1, B - 1);
 }
 
 // ---- Events -----------------------------------------------------------------
@@ -490,7 +477,7 @@ const char* toglbutn_set_title(WINDOW win, const char* text) {
     Model* m = model_of(win);
     if (!m || !text) return nullptr;
     if (std::strcmp(text, m->title) == 0) return text;
-    copy_text(m->title, text);
+    keep_text(m->title, text);
 
     // The face follows the new title alone: a text title after a picture
     // shows the text, and the old picture goes.
@@ -524,7 +511,7 @@ const char* toglbutn_set_title(WINDOW win, const char* text) {
 char* toglbutn_get_title(WINDOW win, char* buf, int16_t size) {
     Model* m = model_of(win);
     if (!m || !buf || size < 1) return nullptr;
-    std::snprintf(buf, static_cast<size_t>(size), "%s", m->title);
+    copy_bounded(buf, m->title, static_cast<size_t>(size - 1));
     return buf;
 }
 

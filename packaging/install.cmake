@@ -1,10 +1,6 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it.
-# The program's name and version are the project's, so --version and the
-# package never disagree.
+# The package's version is the project's, as is the one --version prints.
 include(GNUInstallDirs)
-
-target_compile_definitions(tarvex_demo PRIVATE
-  TARVEX_PROGRAM="${PROJECT_NAME}" TARVEX_VERSION="${PROJECT_VERSION}")
 
 install(TARGETS tarvex_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvex_demo.desktop
@@ -42,6 +38,7 @@ add_custom_target(tarvex_icons ALL DEPENDS ${icon_pngs})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvex-demo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Brightwater Load Systems Ltd.")
 set(CPACK_PACKAGE_CONTACT "Brightwater Load Systems Ltd. <support@brightwater.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running demonstration of Tarvex")

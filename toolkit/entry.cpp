@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "version.h"
 
 namespace {
 

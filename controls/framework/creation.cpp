@@ -1,6 +1,7 @@
 // Control creation, notification of the parent, the default handler and
 // design units.
 #include "internal.h"
+#include "narrow.h"
 #include "xvtcm.h"
 
 namespace {
@@ -55,8 +56,8 @@ RCT XVTCM_place(const XVTCM_PLACEMENT& p, const RCT& design, PNT no_size) {
     r.left = p.translated.value_or(true) ? XVTCM_to_pixels_h(design.left) : pos.h;
     r.top = p.translated.value_or(true) ? XVTCM_to_pixels_v(design.top) : pos.v;
     bool scaled = p.scaled.value_or(true);
-    r.right = scaled ? XVTCM_to_pixels_h(design.right) : static_cast<int16_t>(r.left + size.h);
-    r.bottom = scaled ? XVTCM_to_pixels_v(design.bottom) : static_cast<int16_t>(r.top + size.v);
+    r.right = scaled ? XVTCM_to_pixels_h(design.right) : i16(r.left + size.h);
+    r.bottom = scaled ? XVTCM_to_pixels_v(design.bottom) : i16(r.top + size.v);
     return r;
 }
 
@@ -88,7 +89,7 @@ int32_t XVTCM_default_eh(WINDOW win, EVENT* ep) {
     int16_t ascent = 0, descent = 0;
     WIN_GET_FONT_METRICS(win, nullptr, &ascent, &descent);
     WIN_DRAW_TEXT(win, 4, ascent, "No event handler", -1);
-    WIN_DRAW_TEXT(win, 4, static_cast<int16_t>(2 * ascent + descent), "handler", -1);
+    WIN_DRAW_TEXT(win, 4, i16(2 * ascent + descent), "handler", -1);
     return 0;
 }
 
@@ -107,8 +108,7 @@ XVTCM_METRICS XVTCM_get_font_metrics() {
         sum += WIN_GET_TEXT_WIDTH(win, one, 1);
     }
     CLOSE_WINDOW(win);
-    screen_metrics =
-        XVTCM_METRICS{static_cast<int16_t>(leading + ascent + descent), static_cast<int16_t>((2 * sum + 58) / 116)};
+    screen_metrics = XVTCM_METRICS{i16(leading + ascent + descent), i16((2 * sum + 58) / 116)};
     return screen_metrics;
 }
 
@@ -121,12 +121,12 @@ int16_t XVTCM_to_pixels_h(int16_t x) {
     static const XVTCM_METRICS design = design_metrics;
     static const XVTCM_METRICS screen = XVTCM_get_font_metrics();
     if (design.char_width == 0) return 0;
-    return static_cast<int16_t>(static_cast<int16_t>(x * screen.char_width) / design.char_width);
+    return i16(i16(x * screen.char_width) / design.char_width);
 }
 
 int16_t XVTCM_to_pixels_v(int16_t y) {
     static const XVTCM_METRICS design = design_metrics;
     static const XVTCM_METRICS screen = XVTCM_get_font_metrics();
     if (design.line_height == 0) return 0;
-    return static_cast<int16_t>(static_cast<int16_t>(y * screen.line_height) / design.line_height);
+    return i16(i16(y * screen.line_height) / design.line_height);
 }

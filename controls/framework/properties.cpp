@@ -25,6 +25,18 @@ const char* value_of(int16_t count, char** props, const char* key) {
     return v && *v ? v : nullptr;
 }
 
+// One value read from the start of the value text with `format`, which
+// reads a `Scanned`, and kept to the width of `Out`. The caller's variable
+// is touched only when the read succeeds.
+template <typename Scanned, typename Out>
+int16_t scan_value(int16_t count, char** props, const char* key, const char* format, Out* out) {
+    const char* v = value_of(count, props, key);
+    Scanned value;
+    if (!v || !out || std::sscanf(v, format, &value) != 1) return 0;
+    *out = static_cast<Out>(value);
+    return 1;
+}
+
 }  // namespace
 
 char* XVTCM_find_prop(int16_t count, char** props, const char* key) {
@@ -61,33 +73,19 @@ int16_t XVTCM_has_prop(int16_t count, char** props, const char* key) {
 }
 
 int16_t XVTCM_get_long(int16_t count, char** props, const char* key, int32_t* out) {
-    const char* v = value_of(count, props, key);
-    long n;
-    if (!v || !out || std::sscanf(v, "%ld", &n) != 1) return 0;
-    *out = static_cast<int32_t>(n);
-    return 1;
+    return scan_value<long>(count, props, key, "%ld", out);
 }
 
 int16_t XVTCM_get_int(int16_t count, char** props, const char* key, int16_t* out) {
-    const char* v = value_of(count, props, key);
-    int n;
-    if (!v || !out || std::sscanf(v, "%d", &n) != 1) return 0;
-    *out = static_cast<int16_t>(n);
-    return 1;
+    return scan_value<int>(count, props, key, "%d", out);
 }
 
 int16_t XVTCM_get_short(int16_t count, char** props, const char* key, int16_t* out) {
-    const char* v = value_of(count, props, key);
-    short n;
-    if (!v || !out || std::sscanf(v, "%hd", &n) != 1) return 0;
-    *out = n;
-    return 1;
+    return scan_value<short>(count, props, key, "%hd", out);
 }
 
 int16_t XVTCM_get_char(int16_t count, char** props, const char* key, char* out) {
-    const char* v = value_of(count, props, key);
-    if (!v || !out || std::sscanf(v, "%c", out) != 1) return 0;
-    return 1;
+    return scan_value<char>(count, props, key, "%c", out);
 }
 
 int16_t XVTCM_get_pair(int16_t count, char** props, const char* key, PNT* out) {
@@ -100,9 +98,7 @@ int16_t XVTCM_get_pair(int16_t count, char** props, const char* key, PNT* out) {
 }
 
 int16_t XVTCM_get_float(int16_t count, char** props, const char* key, float* out) {
-    const char* v = value_of(count, props, key);
-    if (!v || !out || std::sscanf(v, "%f", out) != 1) return 0;
-    return 1;
+    return scan_value<float>(count, props, key, "%f", out);
 }
 
 int16_t XVTCM_get_color(int16_t count, char** props, const char* key, COLOR* out) {

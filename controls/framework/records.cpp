@@ -26,6 +26,12 @@ struct ParentRecord {
     std::vector<ControlRecord> controls;
 };
 
+// The most strings a prop_list may hold for its string 0 to be the title:
+// one fewer than a lookup takes (XVTCM_MAX_PROPS), as it always was, so a
+// list of exactly XVTCM_MAX_PROPS strings finds its keys but has no title.
+// Kept on purpose: TitleIsReadFromListsOfAtMost999Strings holds it.
+constexpr int16_t TITLE_MAX_PROPS = 999;
+
 std::vector<ParentRecord> parents;
 WINDOW last_blurred_window = 0;
 
@@ -153,7 +159,7 @@ XVTCM_PLACEMENT XVTCM_get_placement(WINDOW win) {
 const char* XVTCM_get_title(WINDOW win) {
     int16_t count = 0;
     char** props = XVTCM_get_props(win, &count);
-    if (!props || count < 1 || count > 999 || !props[0] || !props[0][0]) return nullptr;
+    if (!props || count < 1 || count > TITLE_MAX_PROPS || !props[0] || !props[0][0]) return nullptr;
     return props[0];
 }
 

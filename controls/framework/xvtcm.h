@@ -139,5 +139,8 @@ int32_t XVTCM_default_eh(WINDOW win, EVENT* ep);
 int16_t XVTCM_to_pixels_h(int16_t x);
 int16_t XVTCM_to_pixels_v(int16_t y);
 XVTCM_METRICS XVTCM_get_font_metrics();
+// The design pair the conversions divide by. Each conversion takes it on its
+// own first call and keeps it, so a set reaches only a conversion not yet
+// made; the getter always gives the pair last set.
 XVTCM_METRICS XVTCM_get_design_metrics();
 void XVTCM_set_design_metrics(XVTCM_METRICS metrics);

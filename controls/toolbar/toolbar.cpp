@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "narrow.h"
 #include "toolbar_model.h"
 #include "toolbar_parse.h"
 
@@ -47,8 +48,8 @@ void set_creation_args(XVTCM_CREATE_ARGS* args) {
         RCT p{};
         GET_CLIENT_RECT(args->parent, &p);
         RCT out{p.top, p.left, 0, 0};
-        out.bottom = vertical ? AUTOSIZED_LENGTH : static_cast<int16_t>(out.top + height);
-        out.right = vertical ? static_cast<int16_t>(out.left + width) : AUTOSIZED_LENGTH;
+        out.bottom = vertical ? AUTOSIZED_LENGTH : i16(out.top + height);
+        out.right = vertical ? i16(out.left + width) : AUTOSIZED_LENGTH;
         args->rect = out;
         return;
     }
@@ -107,8 +108,8 @@ void create(WINDOW win, TOOLBAR_MODEL* m) {
     m->translated = placed.translated.value_or(false);
     // A toolbar placed by its options is as big as it came out.
     if (!m->autosized) {
-        m->height = static_cast<int16_t>(m->client_rect.bottom - m->client_rect.top);
-        m->width = static_cast<int16_t>(m->client_rect.right - m->client_rect.left);
+        m->height = i16(m->client_rect.bottom - m->client_rect.top);
+        m->width = i16(m->client_rect.right - m->client_rect.left);
     }
     if (XVTCM_has_prop(n, props, "PLAIN")) {
         m->plain = 1;
@@ -116,6 +117,9 @@ void create(WINDOW win, TOOLBAR_MODEL* m) {
         m->text_color = COLOR_BLACK;
     }
     m->debug = XVTCM_has_prop(n, props, "DEBUG");
+    // The first items start at 4 across (0 down) whatever LEFT_START and
+    // TOP_START say; only items added after toolbar_del_controls start there.
+    // Kept on purpose: DeletingItemsStartsAgainAtTheStartOffset holds it.
     m->next_pos = m->vertical ? 0 : 4;
     use_colours(win, m);
 
@@ -260,7 +264,7 @@ void toolbar_autosize(WINDOW toolbar) {
     if (!m || !parent) return;
     RCT p{};
     GET_CLIENT_RECT(parent, &p);
-    RCT r{p.top, p.left, static_cast<int16_t>(p.top + m->height), p.right};
+    RCT r{p.top, p.left, i16(p.top + m->height), p.right};
     if (m->debug) XVT_DBG("toolbar_autosize autosized toolbar to parent: %dx%d", r.right - r.left, r.bottom - r.top);
     MOVE_WINDOW(toolbar, &r);
 }

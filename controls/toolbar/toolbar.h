@@ -36,22 +36,40 @@ struct TOOLBAR_NOTICE {
     WINDOW focus_window;        // the window that last lost the focus
 };
 
+// A new toolbar on `parent` (items, placement and look from the prop_list),
+// or 0 when it is refused: the task window carries one toolbar only. Ends
+// the program (code 1) for a picture item whose bitmap cannot be loaded, or
+// on the task window in multiple-document mode.
 WINDOW toolbar_create(int16_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t prop_count,
                       char** prop_list, WINDOW parent, int16_t unused1, int32_t unused2, const char* unused3);
+// The toolbar's event handler; always 0. Reports an error for a window with
+// no control record.
 int32_t toolbar_eh(WINDOW win, EVENT* ep);
+
+// The operations below take the toolbar's window. For any other window they
+// report "Could not get model in <operation>!" and do nothing (autosize
+// alone stays silent); none of them ends the program, except as said.
 
 // The window of the first item with that id, or 0.
 WINDOW toolbar_get_ctl_window(WINDOW toolbar, int16_t item_id);
+// Repaints the toolbar and every item.
 void toolbar_force_update(WINDOW toolbar);
+// Closes every item; the next item starts at LEFT_START (TOP_START down a
+// vertical bar).
 void toolbar_del_controls(WINDOW toolbar);
+// Spans the parent's client width at the top, the toolbar's height tall.
 void toolbar_autosize(WINDOW toolbar);
+// Paints the toolbar's background now.
 void toolbar_draw(WINDOW toolbar);
 
 // Adds an item at the toolbar's next position; its window, or 0 (always 0
-// for a separator). `list` is borrowed; the list control copies it.
+// for a separator, and for a refused item, which is reported). `list` is
+// borrowed; the list control copies it. A picture item whose bitmap cannot
+// be loaded ends the program (code 1).
 WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char* title, int16_t res_id, int16_t width,
                            int16_t selection, const char* desc, XVT_SLIST list);
 // Adds a control made by the caller's creation function, fed the caller's
-// prop_list followed by SIZE and POS strings.
+// prop_list followed by SIZE and POS strings; its window, or 0 when refused
+// (reported). Ends the program only where `create` does.
 WINDOW toolbar_add_custom(WINDOW toolbar, int16_t id, int16_t width, int16_t prop_count, char** prop_list,
                           XVTCM_CREATE_FN create);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "narrow.h"
 #include "toglbutn.h"
 #include "toolbar_model.h"
 #include "toolbar_parse.h"
@@ -33,12 +34,11 @@ int16_t default_length(const TOOLBAR_MODEL* m, int16_t kind, const char* title, 
     switch (kind) {
         case TOOLBAR_SEPARATOR: return v ? 4 : 6;
         case TOOLBAR_PICBUTN:
-        case TOOLBAR_TOGLBUTN:
-            return static_cast<int16_t>(v ? m->width - 2 * m->left_offset : m->height - 2 * m->top_offset);
+        case TOOLBAR_TOGLBUTN: return i16(v ? m->width - 2 * m->left_offset : m->height - 2 * m->top_offset);
         case TOOLBAR_BUTTON:
         case TOOLBAR_TOGLTEXT: return v ? m->width : static_cast<int16_t>((title ? std::strlen(title) : 0) * cw() + 16);
-        case TOOLBAR_LISTBUTTON: return v ? m->width : static_cast<int16_t>(longest_entry(list) * cw() + 30);
-        case TOOLBAR_LISTEDIT: return v ? m->width : static_cast<int16_t>(longest_entry(list) * cw() + 45);
+        case TOOLBAR_LISTBUTTON: return v ? m->width : i16(longest_entry(list) * cw() + 30);
+        case TOOLBAR_LISTEDIT: return v ? m->width : i16(longest_entry(list) * cw() + 45);
         default: return 0;
     }
 }
@@ -46,15 +46,15 @@ int16_t default_length(const TOOLBAR_MODEL* m, int16_t kind, const char* title, 
 RCT item_rect(const TOOLBAR_MODEL* m, int16_t length) {
     RCT r{};
     if (m->vertical) {
-        r.left = static_cast<int16_t>(m->client_rect.left + m->left_offset);
-        r.right = static_cast<int16_t>(r.left + m->width - 2 * m->left_offset);
+        r.left = i16(m->client_rect.left + m->left_offset);
+        r.right = i16(r.left + m->width - 2 * m->left_offset);
         r.top = m->next_pos;
-        r.bottom = static_cast<int16_t>(r.top + length);
+        r.bottom = i16(r.top + length);
     } else {
-        r.top = static_cast<int16_t>(m->client_rect.top + m->top_offset);
-        r.bottom = static_cast<int16_t>(r.top + m->height - 2 * m->top_offset);
+        r.top = i16(m->client_rect.top + m->top_offset);
+        r.bottom = i16(r.top + m->height - 2 * m->top_offset);
         r.left = m->next_pos;
-        r.right = static_cast<int16_t>(r.left + length);
+        r.right = i16(r.left + length);
     }
     return r;
 }
@@ -107,7 +107,7 @@ bool finish_list(TOOLBAR_MODEL* m, int slot, WINDOW ctl, int16_t kind, int16_t s
     }
     m->item_fonts[slot] = font;
     PLATFORM_SET_CONTROL_FONT(native, font, true);
-    PLATFORM_SET_SELECTION_HEIGHT(native, static_cast<int16_t>(m->height - 2 * m->top_offset));
+    PLATFORM_SET_SELECTION_HEIGHT(native, i16(m->height - 2 * m->top_offset));
     if (kind == TOOLBAR_LISTBUTTON) {
         WIN_LIST_SET_SEL(ctl, selection, true);
     } else if (const char* text = list ? SLIST_ELT(list, selection) : nullptr) {
@@ -132,7 +132,7 @@ WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char*
     }
     int16_t length = width != 0 ? width : default_length(m, kind, title, list);
     if (kind == TOOLBAR_SEPARATOR) {
-        m->next_pos = static_cast<int16_t>(m->next_pos + length);
+        m->next_pos = i16(m->next_pos + length);
         if (m->debug) XVT_DBG("Separator of width=%d being added to toolbar\n", length);
         return 0;
     }
@@ -141,7 +141,7 @@ WINDOW toolbar_add_control(WINDOW toolbar, int16_t id, int16_t kind, const char*
         return 0;
     }
     RCT r = item_rect(m, length);
-    if (is_list(kind)) r.bottom = static_cast<int16_t>(r.top + 27 + 16 * (list ? SLIST_COUNT(list) : 0));
+    if (is_list(kind)) r.bottom = i16(r.top + 27 + 16 * (list ? SLIST_COUNT(list) : 0));
 
     int slot = m->item_count++;
     m->item_ids[slot] = id;
@@ -197,9 +197,13 @@ WINDOW toolbar_add_custom(WINDOW toolbar, int16_t id, int16_t width, int16_t pro
         XVT_ERROR("Toolbar is full: control #%d not added", id);
         return 0;
     }
+    // Without a width, a custom item's length is the height across a vertical
+    // bar and the width along a horizontal one: the other way round from the
+    // items above. Kept on purpose: CustomItemsGetSizeAndPosAndReportLikeTheOthers
+    // holds it.
     int16_t length = width != 0    ? width
-                     : m->vertical ? static_cast<int16_t>(m->height - 2 * m->top_offset)
-                                   : static_cast<int16_t>(m->width - 2 * m->left_offset);
+                     : m->vertical ? i16(m->height - 2 * m->top_offset)
+                                   : i16(m->width - 2 * m->left_offset);
     if (m->debug)
         XVT_DBG("TOOLBAR_CUSTOM: '%s', id=%d, toolbar index=%d, width=%d", prop_list[0] ? prop_list[0] : "", id,
                 m->item_count + 1, length);
@@ -211,8 +215,8 @@ WINDOW toolbar_add_custom(WINDOW toolbar, int16_t id, int16_t width, int16_t pro
     props.push_back(size);
     props.push_back(pos);
     props.push_back(nullptr);
-    WINDOW item = create(id, r.left, r.top, r.right, r.bottom, static_cast<int16_t>(prop_count + 2), props.data(),
-                         toolbar, 0, 0, "toolbar");
+    WINDOW item =
+        create(id, r.left, r.top, r.right, r.bottom, i16(prop_count + 2), props.data(), toolbar, 0, 0, "toolbar");
     if (!item) {
         XVT_ERROR("Could not create custom control #%d in toolbar", id);
         return 0;

@@ -1,4 +1,7 @@
 // Control records and models, creation and notification of the parent.
+#include <cstdio>
+#include <cstdlib>
+
 #include "props_fixture.h"
 
 namespace {
@@ -60,6 +63,32 @@ TEST_F(FrameworkTest, TitleNeedsANonEmptyFirstString) {
     WINDOW c = make_control(parent, 2, no_props);
     ASSERT_NE(c, 0) << "a control with an empty prop_list is still made";
     EXPECT_EQ(XVTCM_get_title(c), nullptr);
+}
+
+// A lookup takes lists of up to 1000 strings, the title only up to 999.
+TEST_F(FrameworkTest, TitleIsReadFromListsOfAtMost999Strings) {
+    WINDOW parent = make_window();
+    struct Case {
+        size_t strings;
+        const char* title;
+    };
+    const Case cases[] = {{999, "Long"}, {1000, nullptr}};
+    int16_t id = 1;
+    for (const Case& c : cases) {
+        std::vector<std::string> strings{"Long", "KEY=1"};
+        strings.resize(c.strings, "FILLER");
+        Props props(strings);
+        WINDOW w = make_control(parent, id++, props);
+        ASSERT_NE(w, 0) << c.strings;
+        int16_t count = 0;
+        char** list = XVTCM_get_props(w, &count);
+        ASSERT_EQ(count, static_cast<int16_t>(c.strings));
+        EXPECT_STREQ(XVTCM_find_prop(count, list, "KEY"), "1") << c.strings;
+        if (c.title)
+            EXPECT_STREQ(XVTCM_get_title(w), c.title) << c.strings;
+        else
+            EXPECT_EQ(XVTCM_get_title(w), nullptr) << c.strings;
+    }
 }
 
 TEST_F(FrameworkTest, ModelsAreZeroFilledOnRequestAndFreedWithTheWindow) {
@@ -231,6 +260,24 @@ TEST_F(FrameworkTest, DesignUnitsFollowTheScreenFont) {
     auto windows_before = xvt_test_windows().size();
     XVTCM_get_font_metrics();
     EXPECT_EQ(xvt_test_windows().size(), windows_before) << "the measuring window is gone";
+}
+
+// Conversions keep the design pair they first met, so the check runs in a
+// process of its own where none has been made yet.
+TEST_F(FrameworkTest, DesignMetricsReachOnlyConversionsNotYetMade) {
+    EXPECT_EXIT(
+        {
+            XVTCM_METRICS screen = XVTCM_get_font_metrics();
+            XVTCM_set_design_metrics(XVTCM_METRICS{32, 16});
+            bool set_before = XVTCM_to_pixels_h(16) == screen.char_width && XVTCM_to_pixels_v(32) == screen.line_height;
+            XVTCM_set_design_metrics(XVTCM_METRICS{16, 8});
+            bool set_after = XVTCM_to_pixels_h(16) == screen.char_width && XVTCM_to_pixels_v(32) == screen.line_height;
+            XVTCM_METRICS now = XVTCM_get_design_metrics();
+            bool read_back = now.line_height == 16 && now.char_width == 8;
+            std::fprintf(stderr, "before %d after %d read %d", set_before, set_after, read_back);
+            std::exit(set_before && set_after && read_back ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "before 1 after 1 read 1");
 }
 
 }  // namespace
