@@ -386,7 +386,7 @@ TEST_F(ScreenSaverTest, WithoutAScreenSaverTheShowRunsAndNothingIsSaid) {
         xvt_test_choose_menu(task, MENU_EXIT);
         EXPECT_TRUE(xvt_test_await_session_bus());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_TRUE(errors().empty());
+        EXPECT_TRUE(all_but_debug().empty());
     }
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint32_t RGB_LT_GRAY = 0xC0C0C0, RGB_DK_GRAY = 0x404040;
 
-int32_t passive(WINDOW, EVENT*) { return 0; }
-
 WINDOW make_child(WINDOW parent, RCT r = {0, 0, 40, 40}) {
     return CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, passive, 0);
 }
@@ -30,13 +28,6 @@ WINDOW make_bar(WINDOW parent, const std::vector<std::string>& strings, RCT desi
     return bar;
 }
 
-// The window as the toolkit shows it; win 0 when it is not there.
-XVT_TEST_WINDOW shown(WINDOW w) {
-    for (const XVT_TEST_WINDOW& t : xvt_test_windows())
-        if (t.win == w) return t;
-    return XVT_TEST_WINDOW{};
-}
-
 std::vector<WINDOW> children_of(WINDOW parent) {
     std::vector<WINDOW> out;
     for (const XVT_TEST_WINDOW& t : xvt_test_windows())
@@ -47,13 +38,6 @@ std::vector<WINDOW> children_of(WINDOW parent) {
 std::string title_of(WINDOW w) {
     char buf[STATBAR_TEXT_MAX + 50];
     return statbar_get_title(w, buf, sizeof buf) ? buf : "<none>";
-}
-
-std::vector<std::string> messages(XVT_MESSAGE_KIND kind) {
-    std::vector<std::string> out;
-    for (const XVT_TEST_MESSAGE& m : xvt_test_messages())
-        if (m.kind == kind) out.push_back(m.text);
-    return out;
 }
 
 bool same_pixels(const XVT_TEST_IMAGE& a, const XVT_TEST_IMAGE& b, const RCT& area) {

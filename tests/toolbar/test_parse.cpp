@@ -48,13 +48,6 @@ void record(const TOOLBAR_ITEM_DEF& item, void* context) {
     static_cast<std::vector<std::string>*>(context)->push_back(s);
 }
 
-std::vector<std::string> errors() {
-    std::vector<std::string> out;
-    for (const XVT_TEST_MESSAGE& m : xvt_test_messages())
-        if (m.kind == MSG_ERROR) out.push_back(m.text);
-    return out;
-}
-
 std::vector<std::string> parse(Props& p) {
     std::vector<std::string> items;
     toolbar_parse_items(p.count(), p.list(), record, &items);
