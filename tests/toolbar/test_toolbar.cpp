@@ -4,6 +4,7 @@
 
 #include "../app/demo_fixture.h"
 #include "../framework/props_fixture.h"
+#include "../app/slide_steps.h"
 #include "toglbutn.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"
@@ -377,35 +378,20 @@ TEST_F(MainToolbarTest, ButtonCornersShowTheToolbarGreyFromTheFirstPaint) {
     }
 }
 
-TEST_F(MainToolbarTest, PreviousNextAndExitByMouse) {
-    auto press = [&](int16_t id) {
-        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, id);
-        xvt_test_mouse(b, E_MOUSE_DOWN, PNT{15, 15});
-        xvt_test_mouse(b, E_MOUSE_UP, PNT{15, 15});
-        xvt_test_process_events();
-    };
-    press(CMD_PREVIOUS);
-    EXPECT_EQ(slide_show.current_slide, 9);
-    EXPECT_TRUE(timers().empty()) << "Previous onto the last slide leaves the show stopped";
-    EXPECT_GE(find_slide(9).first, 0);
-    press(CMD_NEXT);
-    EXPECT_EQ(slide_show.current_slide, 0);
-    ASSERT_EQ(timers().size(), 1u);
-    int32_t first = timers()[0].id;
-    press(CMD_NEXT);
+// Previous and Next's steps by mouse are in the table of slide_steps.h.
+TEST_F(MainToolbarTest, NextSpringsBackDraggingOffIsNoPressAndExitEnds) {
+    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
+    give(task, Input::Mouse, CMD_NEXT);
     EXPECT_EQ(slide_show.current_slide, 1);
-    ASSERT_EQ(timers().size(), 1u);
-    EXPECT_NE(timers()[0].id, first) << "a full 20 seconds after each press";
-    EXPECT_EQ(toglbutn_get_state(toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT)), TOGLBUTN_UP);
+    EXPECT_EQ(toglbutn_get_state(next), TOGLBUTN_UP);
 
     // Dragging off before the release is no press.
-    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
     xvt_test_mouse(next, E_MOUSE_DOWN, PNT{15, 15});
     xvt_test_mouse(next, E_MOUSE_MOVE, PNT{15, 200});
     xvt_test_mouse(next, E_MOUSE_UP, PNT{15, 200});
     EXPECT_EQ(slide_show.current_slide, 1);
 
-    press(CMD_EXIT);
+    give(task, Input::Mouse, CMD_EXIT);
     EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
 }
 
