@@ -6,27 +6,15 @@
 #include <memory>
 #include <tuple>
 
-#include "app/demo_fixture.h"
 #include "framework/props_fixture.h"
 #include "statbar.h"
+#include "statbar_helpers.h"
 #include "support.h"
 #include "xvtcm.h"
 
 namespace {
 
 constexpr uint32_t RGB_LT_GRAY = 0xC0C0C0, RGB_DK_GRAY = 0x404040;
-
-WINDOW make_child(WINDOW parent, RCT r = {0, 0, 40, 40}) {
-    return CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, passive, 0);
-}
-
-WINDOW make_bar(WINDOW parent, const std::vector<std::string>& strings, RCT design = {0, 0, 0, 0}) {
-    Props props(strings);
-    WINDOW bar = statbar_create(1, design.left, design.top, design.right, design.bottom, props.count(), props.list(),
-                                parent, 0, 0, nullptr);
-    xvt_test_process_events();
-    return bar;
-}
 
 std::vector<WINDOW> children_of(WINDOW parent) {
     std::vector<WINDOW> out;
@@ -574,35 +562,6 @@ TEST_F(StatbarTest, DrawingAWindowThatIsNoStatusBarEndsTheProgram) {
             statbar_draw(other);
         },
         ::testing::ExitedWithCode(1), "Could not get model for statbar!");
-}
-
-// On the demo's task window.
-using StatbarTaskTest = DemoTest;
-
-TEST_F(StatbarTaskTest, TheTaskWindowCarriesAtMostOne) {
-    WINDOW elsewhere = make_window(100, 100, passive);
-    WINDOW bar = make_bar(elsewhere, {"Ready", "TASK_WIN"});
-    ASSERT_NE(bar, 0);
-    XVT_TEST_WINDOW t = shown(bar);
-    ASSERT_EQ(t.win, bar);
-    EXPECT_EQ(t.parent, task);
-    EXPECT_EQ(t.kind, W_PLAIN);
-    RCT c = client();
-    EXPECT_TRUE(same_rect(t.client, RCT{static_cast<int16_t>(c.bottom - 28), 0, c.bottom, c.right}))
-        << to_string(t.client);
-    EXPECT_EQ(statbar_find(task), bar);
-    EXPECT_EQ(statbar_find(make_child(task)), bar);
-
-    const size_t windows_before = xvt_test_windows().size();
-    EXPECT_EQ(make_bar(elsewhere, {"Again", "TASK_WIN"}), 0);
-    EXPECT_EQ(make_bar(task, {"Directly"}), 0);
-    EXPECT_EQ(xvt_test_windows().size(), windows_before);
-    EXPECT_NE(make_bar(elsewhere, {"Not on the task window"}), 0);
-
-    CLOSE_WINDOW(bar);
-    WINDOW next = make_bar(elsewhere, {"Next", "TASK_WIN"});
-    EXPECT_NE(next, 0) << "the place is free again";
-    EXPECT_EQ(statbar_find(task), next);
 }
 
 }  // namespace

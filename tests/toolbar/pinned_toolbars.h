@@ -1,0 +1,39 @@
+// The program's two toolbar definitions, written out as they stand in
+// app/toolbar_defs.cpp. They are pinned on purpose: a change there fails the
+// tests that read these until the change is made here as well.
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline const std::vector<std::string> kMainToolbar = {
+    "AUTOSIZED",
+    "HEIGHT=37",
+    "TASK_WIN",
+    "SEPARATOR=12",
+    "PICBUTN=101,201,\"Previous\"",
+    "SEPARATOR=12",
+    "PICBUTN=102,202,\"Exit\"",
+    "SEPARATOR=12",
+    "PICBUTN=103,203,\"Next\"",
+    "SEPARATOR=12",
+    "TOGLBUTN=104,204,\"Info\"",
+    "SEPARATOR=12",
+    "TOGLBUTN=105,205,\"OrderForm\"",
+    "SEPARATOR=12",
+    "TOGLBUTN=106,206,\"Questions\"",
+    "SEPARATOR=12",
+    "TOGLBUTN=107,207,\"Reviews\"",
+};
+
+inline const std::vector<std::string> kDocumentToolbar = {
+    "AUTOSIZED",
+    "SEPARATOR=12",
+    "PICBUTN=112,212,\"Close\"",
+    "SEPARATOR=12",
+    "PICBUTN=111,211,\"Print\"",
+    "SEPARATOR=12",
+    "LISTBUTTON=113,\"10;12;14;16;18;20;22;24\"",
+    "SEPARATOR=12",
+    "LISTBUTTON=114,\"Helvetica;Times;Courier\"",
+};
