@@ -137,11 +137,14 @@ TEST_F(ToolbarTest, ActivityFromWindowsThatAreNotItemsSendsNothing) {
     WINDOW bar = build({"t", "BUTTON=7,Save"});
     RCT r{0, 300, 20, 360};
     WINDOW stranger = CREATE_CONTROL(WC_PUSHBUTTON, &r, "x", bar, 0, 0, 99);
-    click(stranger);
+    XVT_TEST_IMAGE up = xvt_test_grab(stranger);
+    xvt_test_mouse(stranger, E_MOUSE_DOWN, PNT{5, 5});
+    EXPECT_FALSE(xvt_test_grab(stranger).pixels == up.pixels) << "the stranger went down under the mouse";
+    xvt_test_mouse(stranger, E_MOUSE_UP, PNT{5, 5});
     EVENT ev{};
     ev.type = E_USER;
     ev.v.user.id = 7;  // an item's id but no notice
-    DISPATCH_EVENT(bar, &ev);
+    EXPECT_EQ(DISPATCH_EVENT(bar, &ev), 0) << "the toolbar's handler took the event";
     EXPECT_TRUE(heard.empty());
 }
 

@@ -257,6 +257,7 @@ TEST_F(WindowsTest, ScreenAndTaskAttributes) {
 namespace {
 
 int32_t quits_while_starting(WINDOW win, EVENT* ep) {
+    Recorder::handler(win, ep);
     if (ep->type == E_CREATE) xvt_test_session_quit();
     if (ep->type == E_QUIT && !ep->v.query.query) CLOSE_WINDOW(win);
     return 0;
@@ -264,8 +265,14 @@ int32_t quits_while_starting(WINDOW win, EVENT* ep) {
 
 TEST_F(WindowsTest, AQuitAskedWhileStartingIsHeardOnceTheTaskWindowIsMade) {
     XVT_CONFIG config{1, 100, "t", "t", "Starting"};
+    Recorder::events.clear();
     XVTWI_XVT_SYSTEM(0, quits_while_starting, &config);
     EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+    // The window was made and heard the quit, after its creation.
+    std::vector<int16_t> heard;
+    for (const EVENT& e : Recorder::events)
+        if (e.type == E_CREATE || e.type == E_QUIT) heard.push_back(e.type);
+    EXPECT_EQ(heard, (std::vector<int16_t>{E_CREATE, E_QUIT}));
 }
 
 }  // namespace
