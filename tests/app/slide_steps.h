@@ -61,7 +61,8 @@ inline void give(WINDOW task, Input input, int16_t command) {
 
 inline std::string describe(const SlideStep& s) {
     static const char* const by[] = {"command", "key", "mouse"};
-    std::string out = std::string("by ") + by[static_cast<int>(s.input)] + " from slide " + std::to_string(s.from) + ":";
+    std::string out =
+        std::string("by ") + by[static_cast<int>(s.input)] + " from slide " + std::to_string(s.from) + ":";
     for (int16_t p : s.presses)
         out += p == CMD_PREVIOUS ? " Previous" : p == CMD_NEXT ? " Next" : " command " + std::to_string(p);
     return out;

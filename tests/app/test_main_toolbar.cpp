@@ -21,12 +21,12 @@ TEST_F(MainToolbarTest, SitsAlongTheClientTopWithSevenButtons) {
     EXPECT_EQ(shot.at(5, 20), 0xC0C0C0u) << "light grey";
     const int16_t lefts[] = {16, 59, 102, 145, 188, 231, 274};
     for (int16_t i = 0; i < 7; ++i) {
-        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, static_cast<int16_t>(101 + i));
+        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, i16(101 + i));
         r = outer(b);
-        EXPECT_TRUE(same_rect(r, RCT{3, lefts[i], 34, static_cast<int16_t>(lefts[i] + 31)})) << to_string(r);
+        EXPECT_TRUE(same_rect(r, RCT{3, lefts[i], 34, i16(lefts[i] + 31)})) << to_string(r);
         EXPECT_EQ(toglbutn_get_toggle(b), i >= 3 ? 1 : 0) << "Previous, Exit, Next spring back";
         // The picture sits unstretched in the middle of the face.
-        XVT_TEST_IMAGE face = xvt_test_grab(b), bmp = xvt_test_bitmap(static_cast<int16_t>(201 + i));
+        XVT_TEST_IMAGE face = xvt_test_grab(b), bmp = xvt_test_bitmap(i16(201 + i));
         ASSERT_EQ(bmp.width, 24);
         int x0 = 31 / 2 - 12 - 1, y0 = 31 / 2 - 12 - 1;
         int mismatches = 0;

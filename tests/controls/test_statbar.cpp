@@ -47,8 +47,7 @@ RCT ink(const XVT_TEST_IMAGE& img, const RCT& area, uint32_t background) {
                 right = std::max(right, x + 1);
             }
     if (right < 0) return RCT{0, 0, 0, 0};
-    return RCT{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-               static_cast<int16_t>(right)};
+    return RCT{i16(top), i16(left), i16(bottom), i16(right)};
 }
 
 // How text looks in a font when drawn at a place: a window of the bar's size
@@ -62,7 +61,7 @@ struct Reference {
         WIN_GET_FONT_METRICS(win, nullptr, &ascent, &descent);
     }
     int16_t width(const char* text) { return WIN_GET_TEXT_WIDTH(win, text, -1); }
-    int16_t baseline(int16_t height) { return static_cast<int16_t>(height / 2 + (ascent - descent) / 2); }
+    int16_t baseline(int16_t height) { return i16(height / 2 + (ascent - descent) / 2); }
     XVT_TEST_IMAGE draw(COLOR fill, COLOR text_color, std::vector<std::tuple<int16_t, int16_t, std::string>> texts) {
         CLEAR_WINDOW(win, fill);
         WIN_SET_FORE_COLOR(win, text_color);
@@ -148,8 +147,8 @@ TEST_F(StatbarTest, TwoFieldsShowOverTheChiselledFrame) {
         // Ready at 8, Page 3 eight pixels after the separator, both on the
         // middle baseline, pixel for pixel.
         XVT_TEST_IMAGE want = ref.draw(c.fill, COLOR_BLACK, {{8, y, "Ready"}, {sep + 8, y, "Page 3"}});
-        const RCT left_field{3, 3, 25, static_cast<int16_t>(sep)};
-        const RCT right_field{3, static_cast<int16_t>(sep + 4), 25, 637};
+        const RCT left_field{3, 3, 25, i16(sep)};
+        const RCT right_field{3, i16(sep + 4), 25, 637};
         EXPECT_NE(ink(img, left_field, c.fill).right, 0);
         EXPECT_NE(ink(img, right_field, c.fill).right, 0);
         EXPECT_TRUE(same_pixels(img, want, left_field));
@@ -172,13 +171,13 @@ TEST_F(StatbarTest, ASecondTabStaysInTheRightFieldAndIsReportedAtEveryDrawing) {
     EXPECT_EQ(messages(MSG_ERROR), (std::vector<std::string>{sorry, sorry}));
 
     Reference ref(640, 28, SYSTEM_10);
-    const int16_t sep = static_cast<int16_t>(640 - (ref.width("B\tC") + 16));
+    const int16_t sep = i16(640 - (ref.width("B\tC") + 16));
     EXPECT_EQ(img.at(sep, 14), RGB_WHITE);
     EXPECT_EQ(img.at(sep + 3, 14), RGB_DK_GRAY);
     XVT_TEST_IMAGE want =
         ref.draw(COLOR_LT_GRAY, COLOR_BLACK, {{8, ref.baseline(28), "A"}, {sep + 8, ref.baseline(28), "B\tC"}});
-    EXPECT_TRUE(same_pixels(img, want, RCT{3, static_cast<int16_t>(sep + 4), 25, 637}));
-    EXPECT_TRUE(same_pixels(img, want, RCT{3, 3, 25, static_cast<int16_t>(sep)}));
+    EXPECT_TRUE(same_pixels(img, want, RCT{3, i16(sep + 4), 25, 637}));
+    EXPECT_TRUE(same_pixels(img, want, RCT{3, 3, 25, i16(sep)}));
 }
 
 TEST_F(StatbarTest, PlainLookIsFlatWithOneBlackLineAndExplicitColoursWin) {
@@ -197,7 +196,7 @@ TEST_F(StatbarTest, PlainLookIsFlatWithOneBlackLineAndExplicitColoursWin) {
         XVT_TEST_IMAGE img = xvt_test_grab(bar);
         for (int x : {0, 1, 2, 300, 637, 638, 639}) EXPECT_EQ(img.at(x, 0), RGB_BLACK) << x;
         Reference ref(640, 28, SYSTEM_10);
-        const int16_t sep = static_cast<int16_t>(640 - (ref.width("Page 3") + 16));
+        const int16_t sep = i16(640 - (ref.width("Page 3") + 16));
         const int16_t y = ref.baseline(28);
         XVT_TEST_IMAGE want = ref.draw(c.fill, c.text, {{8, y, "Ready"}, {sep + 8, y, "Page 3"}});
         // Below the top line nothing but the fill and the two texts: no

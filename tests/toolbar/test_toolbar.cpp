@@ -53,7 +53,7 @@ TEST_F(ToolbarTest, DocumentToolbarLaysOutItsWorkedExample) {
     for (int16_t id : {111, 112}) {
         // 16 x 16 pictures sit unstretched in the middle of a 22 x 22 face.
         XVT_TEST_IMAGE face = xvt_test_grab(toolbar_get_ctl_window(bar, id));
-        XVT_TEST_IMAGE bmp = xvt_test_bitmap(static_cast<int16_t>(id + 100));
+        XVT_TEST_IMAGE bmp = xvt_test_bitmap(i16(id + 100));
         ASSERT_EQ(bmp.width, 16);
         int mismatches = 0;
         for (int y = 0; y < 16; ++y)
