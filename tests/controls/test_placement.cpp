@@ -106,7 +106,7 @@ TEST_F(PlacementTest, OptionsPlaceEveryKindOfControlAlike) {
             if (*other) {
                 EXPECT_FALSE(any_starts_with(lines, other)) << other;
             }
-            for (const auto& m : xvt_test_messages()) EXPECT_EQ(m.kind, MSG_DBG) << m.text;
+            EXPECT_EQ(all_but_debug(), std::vector<std::string>{});
         }
     }
 }
