@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "narrow.h"
 #include "xvt.h"
 #include "xvt_test.h"
 #include "xvt_tx.h"
@@ -37,6 +39,38 @@ inline WINDOW make_window(int16_t width = 200, int16_t height = 120, EVENT_HANDL
     xvt_test_process_events();
     return w;
 }
+
+// A handler that draws nothing on E_UPDATE: whatever its window shows was
+// drawn outside it.
+inline int32_t passive(WINDOW, EVENT*) { return 0; }
+
+inline RCT outer(WINDOW w) {
+    RCT r{};
+    GET_OUTER_RECT(w, &r);
+    return r;
+}
+
+// The window as the toolkit shows it; win 0 when it is not there.
+inline XVT_TEST_WINDOW shown(WINDOW w) {
+    for (const XVT_TEST_WINDOW& t : xvt_test_windows())
+        if (t.win == w) return t;
+    return XVT_TEST_WINDOW{};
+}
+
+// The texts of the messages of the given kinds, in the order they came.
+inline std::vector<std::string> messages(std::initializer_list<XVT_MESSAGE_KIND> kinds) {
+    std::vector<std::string> out;
+    for (const XVT_TEST_MESSAGE& m : xvt_test_messages())
+        for (XVT_MESSAGE_KIND k : kinds)
+            if (m.kind == k) out.push_back(m.text);
+    return out;
+}
+inline std::vector<std::string> messages(XVT_MESSAGE_KIND kind) { return messages({kind}); }
+inline std::vector<std::string> errors() { return messages(MSG_ERROR); }
+// What a message box shows the user: notes, and errors that go on.
+inline std::vector<std::string> notes() { return messages({MSG_NOTE, MSG_ERROR}); }
+// Everything said but the debugging lines.
+inline std::vector<std::string> all_but_debug() { return messages({MSG_ERROR, MSG_NOTE, MSG_FATAL}); }
 
 inline bool same_rect(const RCT& a, const RCT& b) {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;

@@ -53,12 +53,6 @@ protected:
         return c;
     }
 
-    static RCT outer(WINDOW w) {
-        RCT r{};
-        GET_OUTER_RECT(w, &r);
-        return r;
-    }
-
     static int32_t first_line(WINDOW w) {
         int32_t line = -1;
         TX_GET_ORIGIN(text(w), nullptr, nullptr, &line, nullptr);
@@ -75,13 +69,6 @@ protected:
         RCT view{};
         XVTWI_TX_GET_VIEW(tx, &view);
         return (view.bottom - view.top) / (leading + ascent + descent);
-    }
-
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& m : xvt_test_messages())
-            if (m.kind != MSG_DBG) out.push_back(m.text);
-        return out;
     }
 
     RCT default_place() {

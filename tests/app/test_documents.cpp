@@ -96,7 +96,7 @@ TEST_F(DocumentTest, EachButtonOpensItsDocumentAndClosesItAgain) {
         EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_REVIEWS));
         EXPECT_EQ(timers().size(), 1u) << "closing the last document starts the show again";
     }
-    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(all_but_debug().empty());
 }
 
 TEST_F(DocumentTest, EveryWayOfClosingPutsTheButtonUpAndEnablesReviews) {
@@ -138,7 +138,7 @@ TEST_F(DocumentTest, EveryWayOfClosingPutsTheButtonUpAndEnablesReviews) {
         EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_REVIEWS));
         EXPECT_EQ(timers().size(), 1u);
     }
-    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(all_but_debug().empty());
 }
 
 TEST_F(DocumentTest, TheShowWaitsForTheLastDocumentToClose) {
@@ -646,7 +646,7 @@ TEST_F(DocumentTest, ManyOpeningsLeaveTheTablesAsTheyWere) {
     }
     EXPECT_EQ(sizes(), start) << "windows, text-edits, fonts, pictures, control records";
     EXPECT_EQ(timers().size(), 1u);
-    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(all_but_debug().empty());
 }
 
 }  // namespace

@@ -1,40 +1,11 @@
-// The demonstration without a mouse: arrows for the slides, Tab through the
-// toolbar's buttons, Space and Enter to press them.
+// The demonstration without a mouse: Tab through the toolbar's buttons,
+// Space and Enter to press them. The arrows step through the slides in the
+// table of Previous and Next (slide_steps.h).
 #include "documents_fixture.h"
 
 namespace {
 
 using KeyboardTest = DocumentTest;
-
-TEST_F(KeyboardTest, ArrowsStepThroughTheSlidesLikeTheButtons) {
-    struct Case {
-        int16_t from;
-        int16_t key;
-        int16_t to;
-        bool running;
-    };
-    const Case cases[] = {
-        {0, K_LEFT, 9, false},
-        {9, K_RIGHT, 0, true},
-        {5, K_LEFT, 4, true},
-        {8, K_RIGHT, 9, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("slide " + std::to_string(c.from) + " key " + std::to_string(c.key));
-        xvt_test_reset();
-        SetUp();
-        for (int16_t k = 0; k < c.from; ++k) tick();
-        int32_t old_timer = timers().empty() ? 0 : timers()[0].id;
-        xvt_test_key(task, c.key);
-        xvt_test_process_events();
-        EXPECT_EQ(slide_show.current_slide, c.to);
-        EXPECT_GE(find_slide(c.to).first, 0);
-        ASSERT_EQ(timers().size(), c.running ? 1u : 0u);
-        if (c.running) {
-            EXPECT_NE(timers()[0].id, old_timer) << "a full 20 seconds from the key";
-        }
-    }
-}
 
 TEST_F(KeyboardTest, TabVisitsTheButtonsAndSpaceOrEnterPressesThem) {
     std::vector<WINDOW> visited;

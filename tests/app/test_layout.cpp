@@ -6,8 +6,6 @@ namespace {
 
 using LayoutTest = DocumentTest;
 
-int16_t s16(int v) { return static_cast<int16_t>(v); }
-
 // ---- Resizing -------------------------------------------------------------------
 
 TEST_F(LayoutTest, ResizingAddsMovesAndRemovesTheHorizontalBar) {
@@ -40,26 +38,26 @@ TEST_F(LayoutTest, ResizingAddsMovesAndRemovesTheHorizontalBar) {
         RCT opened = size_of(w);
         for (size_t i = 0; i < c.sizes.size(); ++i) {
             Size s = c.sizes[i];
-            int16_t width = s.w == 0 ? opened.right : s.w == 1 ? s16(opened.right + 1) : s.w;
+            int16_t width = s.w == 0 ? opened.right : s.w == 1 ? i16(opened.right + 1) : s.w;
             int16_t height = s.h == 0 ? opened.bottom : s.h;
             if (i + 1 == c.sizes.size()) xvt_test_scroll(vbar(w), SC_PAGE_DOWN);
             xvt_test_resize_client(w, width, height);
         }
         RCT r = size_of(w);
         WINDOW h = hbar(w);
-        int16_t text_bottom = s16(r.bottom - (c.row == NONE ? 2 : 30));
+        int16_t text_bottom = i16(r.bottom - (c.row == NONE ? 2 : 30));
         if (c.row == NONE) {
             EXPECT_EQ(h, 0);
         } else {
             ASSERT_NE(h, 0);
             EXPECT_EQ(GET_WINDOW_TYPE(h), WC_HSCROLL);
-            RCT want = c.row == LOW ? RCT{s16(r.bottom - 22), 10, s16(r.bottom - 2), s16(r.right - 30)}
-                                    : RCT{s16(r.bottom - 30), 10, s16(r.bottom - 10), s16(r.right - 30)};
+            RCT want = c.row == LOW ? RCT{i16(r.bottom - 22), 10, i16(r.bottom - 2), i16(r.right - 30)}
+                                    : RCT{i16(r.bottom - 30), 10, i16(r.bottom - 10), i16(r.right - 30)};
             EXPECT_TRUE(same_rect(outer(h), want)) << to_string(outer(h)) << " want " << to_string(want);
         }
-        EXPECT_TRUE(same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, text_bottom, s16(r.right - 30)}))
+        EXPECT_TRUE(same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, text_bottom, i16(r.right - 30)}))
             << to_string(xvt_test_tx_border(text(w)));
-        EXPECT_TRUE(same_rect(outer(vbar(w)), RCT{40, s16(r.right - 30), text_bottom, s16(r.right - 10)}))
+        EXPECT_TRUE(same_rect(outer(vbar(w)), RCT{40, i16(r.right - 30), text_bottom, i16(r.right - 10)}))
             << "the vertical bar ends with the text";
         if (c.back_to_start) {
             EXPECT_EQ(first_line(w), 0) << "re-wrapped from the start";
@@ -91,7 +89,7 @@ TEST_F(LayoutTest, TileFillsAGridOfCellsWithTheWindowsInTheirOrder) {
         for (int k = 0; k < c.n; ++k) {
             WINDOW w = doc(index[k]);
             int x = (k % c.cols) * cw, y = (k / c.cols) * ch;
-            RCT want{s16(y), s16(x), s16(y + ch), s16(x + cw)};
+            RCT want{i16(y), i16(x), i16(y + ch), i16(x + cw)};
             EXPECT_TRUE(same_rect(outer(w), want)) << k << ": " << to_string(outer(w)) << " want " << to_string(want);
             EXPECT_EQ(first_line(w), 0) << "every document shows its start";
             EXPECT_EQ(doc_table[index[k]].tiled, 1);
@@ -107,7 +105,7 @@ TEST_F(LayoutTest, ThreeWindowsTileIntoCellsOf213By433) {
     const int16_t lefts[] = {0, 213, 426};
     const int16_t index[] = {DOC_INFO, DOC_QUESTIONS, DOC_REVIEW};
     for (int k = 0; k < 3; ++k) {
-        RCT want{0, lefts[k], 433, s16(lefts[k] + 213)};
+        RCT want{0, lefts[k], 433, i16(lefts[k] + 213)};
         EXPECT_TRUE(same_rect(outer(doc(index[k])), want)) << to_string(outer(doc(index[k])));
     }
     // The cells cover the strip under the main toolbar too.
@@ -147,11 +145,11 @@ TEST_F(LayoutTest, TileAndCascadeRestoreAMinimizedDocument) {
         RCT t = client();
         if (tag == MENU_TILE) {
             int cw = t.right / 2;
-            RCT want{0, s16(cw), t.bottom, s16(2 * cw)};
+            RCT want{0, i16(cw), t.bottom, i16(2 * cw)};
             EXPECT_TRUE(same_rect(outer(w), want)) << to_string(outer(w)) << " want " << to_string(want);
         } else {
-            int16_t sx = s16(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ)), sy = s16(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
-            RCT want{s16(70 + 2 * sy), s16(10 + 2 * sx), s16(t.bottom - 10 + 2 * sy), s16(t.right - 10 + 2 * sx)};
+            int16_t sx = i16(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ)), sy = i16(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
+            RCT want{i16(70 + 2 * sy), i16(10 + 2 * sx), i16(t.bottom - 10 + 2 * sy), i16(t.right - 10 + 2 * sx)};
             EXPECT_TRUE(same_rect(placed(w), want)) << to_string(placed(w)) << " want " << to_string(want);
         }
         // Its text shows where it was placed, from the start.
@@ -161,7 +159,7 @@ TEST_F(LayoutTest, TileAndCascadeRestoreAMinimizedDocument) {
         EXPECT_EQ(first_line(w), 0);
         RCT c = size_of(w);
         EXPECT_TRUE(
-            same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, s16(c.bottom - (hbar(w) ? 30 : 2)), s16(c.right - 30)}));
+            same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, i16(c.bottom - (hbar(w) ? 30 : 2)), i16(c.right - 30)}));
         EXPECT_TRUE(xvt_test_minimize(w)) << "it was restored: its box minimizes it again";
     }
 }
@@ -173,7 +171,7 @@ TEST_F(LayoutTest, MinimizedDocumentsLineUpAlongTheBottomAboveTheCaption) {
     press(CMD_QUESTIONS);
     press(CMD_REVIEWS);
     RCT t = client();
-    const int16_t caption_top = s16(t.bottom - 45);
+    const int16_t caption_top = i16(t.bottom - 45);
     RCT reviews_open = placed(doc(DOC_REVIEW));
 
     const int16_t order[] = {DOC_INFO, DOC_REVIEW, DOC_QUESTIONS};
@@ -206,7 +204,7 @@ TEST_F(LayoutTest, MinimizedDocumentsLineUpAlongTheBottomAboveTheCaption) {
 
     // They follow the bottom when the task window changes size.
     xvt_test_resize_client(task, 640, 433);
-    strips_in_a_row(s16(433 - 45));
+    strips_in_a_row(i16(433 - 45));
 }
 
 // ---- Cascade --------------------------------------------------------------------
@@ -220,15 +218,15 @@ TEST_F(LayoutTest, CascadeMakesAStaircaseFromTheBaseRectangle) {
     ASSERT_TRUE(xvt_test_choose_menu(task, MENU_CASCADE));
 
     RCT t = client();
-    int16_t sx = s16(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ)), sy = s16(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
+    int16_t sx = i16(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ)), sy = i16(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
     const int16_t index[] = {DOC_INFO, DOC_REVIEW};
     for (int k = 1; k <= 2; ++k) {
         WINDOW w = doc(index[k - 1]);
-        RCT want{s16(70 + k * sy), s16(10 + k * sx), s16(t.bottom - 10 + k * sy), s16(t.right - 10 + k * sx)};
+        RCT want{i16(70 + k * sy), i16(10 + k * sx), i16(t.bottom - 10 + k * sy), i16(t.right - 10 + k * sx)};
         EXPECT_TRUE(same_rect(placed(w), want)) << to_string(placed(w)) << " want " << to_string(want);
         EXPECT_EQ(hbar(w), 0) << "no horizontal bar after a cascade";
         RCT c = size_of(w);
-        EXPECT_TRUE(same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, s16(c.bottom - 2), s16(c.right - 30)}));
+        EXPECT_TRUE(same_rect(xvt_test_tx_border(text(w)), RCT{40, 10, i16(c.bottom - 2), i16(c.right - 30)}));
         EXPECT_EQ(first_line(w), 0);
         EXPECT_EQ(doc_table[index[k - 1]].tiled, 0);
     }

@@ -5,6 +5,14 @@ namespace {
 
 using MenuTest = DemoTest;
 
+// Closes every dialog with its default button, keeping what it showed.
+void keep_dialogs(std::vector<XVT_TEST_DIALOG>& seen) {
+    xvt_test_on_dialog([&seen](XVT_TEST_DIALOG& d) {
+        seen.push_back(d);
+        d.close(true);
+    });
+}
+
 TEST_F(MenuTest, TaskWindowFillsTheScreenWithTitleIconAndMenus) {
     EXPECT_EQ(GET_WINDOW_TYPE(task), W_TASK);
     char title[64];
@@ -12,9 +20,8 @@ TEST_F(MenuTest, TaskWindowFillsTheScreenWithTitleIconAndMenus) {
     EXPECT_STREQ(title, "Tarvex Demonstration ");
     EXPECT_EQ(xvt_test_window_icon_id(task), 9012);
     EXPECT_EQ(xvt_test_window_flags(task), WSF_CLOSE | WSF_ICONIZABLE | WSF_MAXIMIZED) << "no sizing, no maximize box";
-    RCT outer{};
-    GET_OUTER_RECT(task, &outer);
-    EXPECT_TRUE(same_rect(outer, xvt_test_screen_available())) << to_string(outer);
+    RCT frame = outer(task);
+    EXPECT_TRUE(same_rect(frame, xvt_test_screen_available())) << to_string(frame);
     EXPECT_EQ(xvt_test_menu_items(task),
               (std::vector<std::string>{"&File/Reviews=601", "&File/About...=602", "&File/Exit=603",
                                         "&File/Print setup=604", "&Window/Tile=606", "&Window/Cascade=607"}));
@@ -23,10 +30,7 @@ TEST_F(MenuTest, TaskWindowFillsTheScreenWithTitleIconAndMenus) {
 
 TEST_F(MenuTest, AboutBoxIsLaidOutInDialogUnits) {
     std::vector<XVT_TEST_DIALOG> seen;
-    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
-        seen.push_back(d);
-        d.close(true);
-    });
+    keep_dialogs(seen);
     ASSERT_TRUE(xvt_test_choose_menu(task, MENU_ABOUT));
     ASSERT_EQ(seen.size(), 1u);
     const XVT_TEST_DIALOG& about = seen[0];
@@ -67,10 +71,7 @@ TEST_F(MenuTest, AboutBoxIsLaidOutInDialogUnits) {
 // is; a dialog is neither minimized nor maximized.
 TEST_F(MenuTest, TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow) {
     std::vector<XVT_TEST_DIALOG> seen;
-    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
-        seen.push_back(d);
-        d.close(true);
-    });
+    keep_dialogs(seen);
     ASSERT_TRUE(xvt_test_choose_menu(task, MENU_ABOUT));
     XVT_NOTE("A note");
     XVT_ERROR("An error");

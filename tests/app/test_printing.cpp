@@ -112,13 +112,6 @@ protected:
         return out;
     }
 
-    std::vector<std::string> notes() {
-        std::vector<std::string> out;
-        for (const auto& m : xvt_test_messages())
-            if (m.kind == MSG_NOTE || m.kind == MSG_ERROR) out.push_back(m.text);
-        return out;
-    }
-
     std::string folder;
 };
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "documents_fixture.h"
+#include "slide_steps.h"
 
 extern char** environ;
 
@@ -243,32 +244,13 @@ protected:
 
 TEST_F(ScreenSaverTest, TheScreenStaysLitExactlyWhileTheShowRuns) {
     struct Case {
-        const char* name;
+        std::string name;
         std::function<void()> act;
         bool running;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"the show has just started", [] {}, true},
         {"the timer reached the last slide", [this] { ticks(9); }, false},
-        {"Next on the last slide starts it again",
-         [this] {
-             ticks(9);
-             press(CMD_NEXT);
-         },
-         true},
-        {"Next onto the last slide",
-         [this] {
-             ticks(8);
-             press(CMD_NEXT);
-         },
-         false},
-        {"Previous on the first slide shows the last", [this] { press(CMD_PREVIOUS); }, false},
-        {"Next and Previous step on",
-         [this] {
-             press(CMD_NEXT);
-             press(CMD_PREVIOUS);
-         },
-         true},
         {"a document is open", [this] { press(CMD_INFO); }, false},
         {"the document is closed again",
          [this] {
@@ -288,6 +270,14 @@ TEST_F(ScreenSaverTest, TheScreenStaysLitExactlyWhileTheShowRuns) {
         {"the close box", [this] { xvt_test_close_box(task); }, false},
         {"the session ends", [] { xvt_test_session_quit(); }, false},
     };
+    // Previous and Next by every input: the screen is lit where the show runs on.
+    for (const SlideStep& s : kSlideSteps)
+        cases.push_back({describe(s),
+                         [this, &s] {
+                             ticks(s.from);
+                             for (int16_t command : s.presses) give(task, s.input, command);
+                         },
+                         s.running});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start_show();
@@ -386,7 +376,7 @@ TEST_F(ScreenSaverTest, WithoutAScreenSaverTheShowRunsAndNothingIsSaid) {
         xvt_test_choose_menu(task, MENU_EXIT);
         EXPECT_TRUE(xvt_test_await_session_bus());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_TRUE(errors().empty());
+        EXPECT_TRUE(all_but_debug().empty());
     }
 }
 

@@ -1,5 +1,7 @@
 // The slide show as the user sees it: slides, captions and the timer.
 #include "demo_fixture.h"
+#include "slide_steps.h"
+#include "toglbutn.h"
 
 namespace {
 
@@ -155,35 +157,30 @@ TEST_F(SlideShowTest, SlideBitmapsHaveTheirSizes) {
     }
 }
 
+// One table for the toolbar's commands, the arrow keys and the mouse.
 TEST_F(SlideShowTest, PreviousAndNextStepWithTheirTimerRules) {
-    struct Case {
-        int16_t from;
-        int16_t command;
-        int16_t to;
-        bool running;
-    };
-    const Case cases[] = {
-        {0, CMD_PREVIOUS, 9, false}, {9, CMD_NEXT, 0, true}, {5, CMD_PREVIOUS, 4, true},
-        {8, CMD_NEXT, 9, false},     {3, 999, 3, false},     {2, CMD_NEXT, 3, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("slide " + std::to_string(c.from) + " command " + std::to_string(c.command));
-        xvt_test_reset();
-        xvt_app_main(0, nullptr);
-        xvt_test_process_events();
-        task = GET_VALUE(0, ATTR_TASK_WINDOW);
-        for (int16_t k = 0; k < c.from; ++k) tick();
-        int32_t old_timer = timers().empty() ? 0 : timers()[0].id;
-        toolbar_command(c.command);
-        xvt_test_process_events();
-        EXPECT_EQ(slide_show.current_slide, c.to);
-        EXPECT_GE(find_slide(c.to).first, 0);
-        ASSERT_EQ(timers().size(), c.running ? 1u : 0u);
-        if (c.running) {
+    for (const SlideStep& s : kSlideSteps) {
+        SCOPED_TRACE(describe(s));
+        SetUp();
+        for (int16_t k = 0; k < s.from; ++k) tick();
+        int32_t old_timer = 0;
+        for (int16_t command : s.presses) {
+            old_timer = timers().empty() ? 0 : timers()[0].id;
+            give(task, s.input, command);
+        }
+        EXPECT_EQ(slide_show.current_slide, s.to);
+        EXPECT_GE(find_slide(s.to).first, 0);
+        ASSERT_EQ(timers().size(), s.running ? 1u : 0u);
+        if (s.running) {
             EXPECT_NE(timers()[0].id, old_timer) << "a full 20 seconds from the press";
         }
-        if (c.to != 1 && c.to != 9) {
-            EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500 + 2 * c.to), res_str(501 + 2 * c.to)}));
+        if (s.to != 1 && s.to != 9) {
+            EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500 + 2 * s.to), res_str(501 + 2 * s.to)}));
+        }
+        if (s.input == Input::Mouse) {
+            for (int16_t command : s.presses)
+                EXPECT_EQ(toglbutn_get_state(toolbar_get_ctl_window(slide_show.main_toolbar, command)), TOGLBUTN_UP)
+                    << "the button springs back";
         }
     }
 }

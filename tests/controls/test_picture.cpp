@@ -30,7 +30,7 @@ TEST_F(PictureTest, FrameIsZeroOriginWithTheBitmapsSize) {
         ASSERT_NE(pic, 0);
         RCT frame{9, 9, 9, 9};
         ASSERT_EQ(picture_get_frame(pic, &frame), &frame);
-        EXPECT_TRUE(same_rect(frame, RCT{0, 0, static_cast<int16_t>(size), static_cast<int16_t>(size)}));
+        EXPECT_TRUE(same_rect(frame, RCT{0, 0, i16(size), i16(size)}));
         PICTURE_FREE(pic);
     }
     RCT frame{};

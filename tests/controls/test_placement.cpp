@@ -12,10 +12,6 @@
 
 namespace {
 
-int32_t passive(WINDOW, EVENT*) { return 0; }
-
-int16_t i16(int v) { return static_cast<int16_t>(v); }
-
 using CreateFn = WINDOW (*)(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, char**, WINDOW, int16_t, int32_t,
                             const char*);
 
@@ -39,19 +35,6 @@ struct Row {
     std::vector<std::string> options;
     RCT want[std::size(kinds)];  // by kind, in the order of `kinds`
 };
-
-std::vector<std::string> debug_lines() {
-    std::vector<std::string> out;
-    for (const auto& m : xvt_test_messages())
-        if (m.kind == MSG_DBG) out.push_back(m.text);
-    return out;
-}
-
-XVT_TEST_WINDOW as_shown(WINDOW w) {
-    for (const XVT_TEST_WINDOW& t : xvt_test_windows())
-        if (t.win == w) return t;
-    return XVT_TEST_WINDOW{};
-}
 
 bool any_starts_with(const std::vector<std::string>& lines, const std::string& prefix) {
     for (const std::string& l : lines)
@@ -104,27 +87,26 @@ TEST_F(PlacementTest, OptionsPlaceEveryKindOfControlAlike) {
                                    parent, 0, 0, "");
             xvt_test_process_events();
             ASSERT_NE(w, 0);
-            RCT got{};
-            GET_OUTER_RECT(w, &got);
+            RCT got = outer(w);
             EXPECT_TRUE(same_rect(got, want)) << to_string(got) << " want " << to_string(want);
-            XVT_TEST_WINDOW shown = as_shown(w);
-            EXPECT_EQ(shown.parent, parent);
-            EXPECT_EQ(shown.kind, W_NO_BORDER);
-            EXPECT_TRUE(shown.visible);
+            XVT_TEST_WINDOW t = shown(w);
+            EXPECT_EQ(t.parent, parent);
+            EXPECT_EQ(t.kind, W_NO_BORDER);
+            EXPECT_TRUE(t.visible);
 
             // The model reads the same placement as the window was made by.
             bool autosized =
                 same_rect(want, top_strip) || same_rect(want, small_button) || same_rect(want, bottom_strip);
             const char* line = autosized ? kind.autosized_line : kind.placed_line;
             const char* other = autosized ? kind.placed_line : kind.autosized_line;
-            auto lines = debug_lines();
+            auto lines = messages(MSG_DBG);
             if (*line) {
                 EXPECT_TRUE(any_starts_with(lines, line)) << line;
             }
             if (*other) {
                 EXPECT_FALSE(any_starts_with(lines, other)) << other;
             }
-            for (const auto& m : xvt_test_messages()) EXPECT_EQ(m.kind, MSG_DBG) << m.text;
+            EXPECT_EQ(all_but_debug(), std::vector<std::string>{});
         }
     }
 }

@@ -6,36 +6,15 @@
 #include <memory>
 #include <tuple>
 
-#include "app/demo_fixture.h"
 #include "framework/props_fixture.h"
 #include "statbar.h"
+#include "statbar_helpers.h"
 #include "support.h"
 #include "xvtcm.h"
 
 namespace {
 
 constexpr uint32_t RGB_LT_GRAY = 0xC0C0C0, RGB_DK_GRAY = 0x404040;
-
-int32_t passive(WINDOW, EVENT*) { return 0; }
-
-WINDOW make_child(WINDOW parent, RCT r = {0, 0, 40, 40}) {
-    return CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, passive, 0);
-}
-
-WINDOW make_bar(WINDOW parent, const std::vector<std::string>& strings, RCT design = {0, 0, 0, 0}) {
-    Props props(strings);
-    WINDOW bar = statbar_create(1, design.left, design.top, design.right, design.bottom, props.count(), props.list(),
-                                parent, 0, 0, nullptr);
-    xvt_test_process_events();
-    return bar;
-}
-
-// The window as the toolkit shows it; win 0 when it is not there.
-XVT_TEST_WINDOW shown(WINDOW w) {
-    for (const XVT_TEST_WINDOW& t : xvt_test_windows())
-        if (t.win == w) return t;
-    return XVT_TEST_WINDOW{};
-}
 
 std::vector<WINDOW> children_of(WINDOW parent) {
     std::vector<WINDOW> out;
@@ -47,13 +26,6 @@ std::vector<WINDOW> children_of(WINDOW parent) {
 std::string title_of(WINDOW w) {
     char buf[STATBAR_TEXT_MAX + 50];
     return statbar_get_title(w, buf, sizeof buf) ? buf : "<none>";
-}
-
-std::vector<std::string> messages(XVT_MESSAGE_KIND kind) {
-    std::vector<std::string> out;
-    for (const XVT_TEST_MESSAGE& m : xvt_test_messages())
-        if (m.kind == kind) out.push_back(m.text);
-    return out;
 }
 
 bool same_pixels(const XVT_TEST_IMAGE& a, const XVT_TEST_IMAGE& b, const RCT& area) {
@@ -75,8 +47,7 @@ RCT ink(const XVT_TEST_IMAGE& img, const RCT& area, uint32_t background) {
                 right = std::max(right, x + 1);
             }
     if (right < 0) return RCT{0, 0, 0, 0};
-    return RCT{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-               static_cast<int16_t>(right)};
+    return RCT{i16(top), i16(left), i16(bottom), i16(right)};
 }
 
 // How text looks in a font when drawn at a place: a window of the bar's size
@@ -90,7 +61,7 @@ struct Reference {
         WIN_GET_FONT_METRICS(win, nullptr, &ascent, &descent);
     }
     int16_t width(const char* text) { return WIN_GET_TEXT_WIDTH(win, text, -1); }
-    int16_t baseline(int16_t height) { return static_cast<int16_t>(height / 2 + (ascent - descent) / 2); }
+    int16_t baseline(int16_t height) { return i16(height / 2 + (ascent - descent) / 2); }
     XVT_TEST_IMAGE draw(COLOR fill, COLOR text_color, std::vector<std::tuple<int16_t, int16_t, std::string>> texts) {
         CLEAR_WINDOW(win, fill);
         WIN_SET_FORE_COLOR(win, text_color);
@@ -176,8 +147,8 @@ TEST_F(StatbarTest, TwoFieldsShowOverTheChiselledFrame) {
         // Ready at 8, Page 3 eight pixels after the separator, both on the
         // middle baseline, pixel for pixel.
         XVT_TEST_IMAGE want = ref.draw(c.fill, COLOR_BLACK, {{8, y, "Ready"}, {sep + 8, y, "Page 3"}});
-        const RCT left_field{3, 3, 25, static_cast<int16_t>(sep)};
-        const RCT right_field{3, static_cast<int16_t>(sep + 4), 25, 637};
+        const RCT left_field{3, 3, 25, i16(sep)};
+        const RCT right_field{3, i16(sep + 4), 25, 637};
         EXPECT_NE(ink(img, left_field, c.fill).right, 0);
         EXPECT_NE(ink(img, right_field, c.fill).right, 0);
         EXPECT_TRUE(same_pixels(img, want, left_field));
@@ -200,13 +171,13 @@ TEST_F(StatbarTest, ASecondTabStaysInTheRightFieldAndIsReportedAtEveryDrawing) {
     EXPECT_EQ(messages(MSG_ERROR), (std::vector<std::string>{sorry, sorry}));
 
     Reference ref(640, 28, SYSTEM_10);
-    const int16_t sep = static_cast<int16_t>(640 - (ref.width("B\tC") + 16));
+    const int16_t sep = i16(640 - (ref.width("B\tC") + 16));
     EXPECT_EQ(img.at(sep, 14), RGB_WHITE);
     EXPECT_EQ(img.at(sep + 3, 14), RGB_DK_GRAY);
     XVT_TEST_IMAGE want =
         ref.draw(COLOR_LT_GRAY, COLOR_BLACK, {{8, ref.baseline(28), "A"}, {sep + 8, ref.baseline(28), "B\tC"}});
-    EXPECT_TRUE(same_pixels(img, want, RCT{3, static_cast<int16_t>(sep + 4), 25, 637}));
-    EXPECT_TRUE(same_pixels(img, want, RCT{3, 3, 25, static_cast<int16_t>(sep)}));
+    EXPECT_TRUE(same_pixels(img, want, RCT{3, i16(sep + 4), 25, 637}));
+    EXPECT_TRUE(same_pixels(img, want, RCT{3, 3, 25, i16(sep)}));
 }
 
 TEST_F(StatbarTest, PlainLookIsFlatWithOneBlackLineAndExplicitColoursWin) {
@@ -225,7 +196,7 @@ TEST_F(StatbarTest, PlainLookIsFlatWithOneBlackLineAndExplicitColoursWin) {
         XVT_TEST_IMAGE img = xvt_test_grab(bar);
         for (int x : {0, 1, 2, 300, 637, 638, 639}) EXPECT_EQ(img.at(x, 0), RGB_BLACK) << x;
         Reference ref(640, 28, SYSTEM_10);
-        const int16_t sep = static_cast<int16_t>(640 - (ref.width("Page 3") + 16));
+        const int16_t sep = i16(640 - (ref.width("Page 3") + 16));
         const int16_t y = ref.baseline(28);
         XVT_TEST_IMAGE want = ref.draw(c.fill, c.text, {{8, y, "Ready"}, {sep + 8, y, "Page 3"}});
         // Below the top line nothing but the fill and the two texts: no
@@ -590,35 +561,6 @@ TEST_F(StatbarTest, DrawingAWindowThatIsNoStatusBarEndsTheProgram) {
             statbar_draw(other);
         },
         ::testing::ExitedWithCode(1), "Could not get model for statbar!");
-}
-
-// On the demo's task window.
-using StatbarTaskTest = DemoTest;
-
-TEST_F(StatbarTaskTest, TheTaskWindowCarriesAtMostOne) {
-    WINDOW elsewhere = make_window(100, 100, passive);
-    WINDOW bar = make_bar(elsewhere, {"Ready", "TASK_WIN"});
-    ASSERT_NE(bar, 0);
-    XVT_TEST_WINDOW t = shown(bar);
-    ASSERT_EQ(t.win, bar);
-    EXPECT_EQ(t.parent, task);
-    EXPECT_EQ(t.kind, W_PLAIN);
-    RCT c = client();
-    EXPECT_TRUE(same_rect(t.client, RCT{static_cast<int16_t>(c.bottom - 28), 0, c.bottom, c.right}))
-        << to_string(t.client);
-    EXPECT_EQ(statbar_find(task), bar);
-    EXPECT_EQ(statbar_find(make_child(task)), bar);
-
-    const size_t windows_before = xvt_test_windows().size();
-    EXPECT_EQ(make_bar(elsewhere, {"Again", "TASK_WIN"}), 0);
-    EXPECT_EQ(make_bar(task, {"Directly"}), 0);
-    EXPECT_EQ(xvt_test_windows().size(), windows_before);
-    EXPECT_NE(make_bar(elsewhere, {"Not on the task window"}), 0);
-
-    CLOSE_WINDOW(bar);
-    WINDOW next = make_bar(elsewhere, {"Next", "TASK_WIN"});
-    EXPECT_NE(next, 0) << "the place is free again";
-    EXPECT_EQ(statbar_find(task), next);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(ToglbutnTest, TextTitlesSitByAlignmentAndState) {
         toglbutn_set_alignment(b, c.alignment);
         toglbutn_set_state(b, c.state);
         CLEAR_WINDOW(ref, COLOR_LT_GRAY);
-        WIN_DRAW_TEXT(ref, static_cast<int16_t>(c.x), static_cast<int16_t>(baseline + c.dy), kTitle, -1);
+        WIN_DRAW_TEXT(ref, i16(c.x), i16(baseline + c.dy), kTitle, -1);
         XVT_TEST_IMAGE want = xvt_test_grab(ref), got = xvt_test_grab(b);
         int differ = 0;
         for (int y = 3; y < 21; ++y)
@@ -262,7 +262,7 @@ TEST_F(ToglbutnTest, MouseAndSpaceBarDriveTheStates) {
         Heard::notices.clear();
         Heard::ids.clear();
         std::string pos = "POS=" + std::to_string(x) + ",80";
-        x = static_cast<int16_t>((x + 10) % 150);
+        x = i16((x + 10) % 150);
         WINDOW b = button({"Text", pos, "SIZE=40x24", c.state_prop}, 111);
         ASSERT_NE(b, 0);
         if (c.then_set >= 0) toglbutn_set_state(b, c.then_set);

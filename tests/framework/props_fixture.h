@@ -20,7 +20,7 @@ public:
         }
         pointers_.push_back(nullptr);
     }
-    int16_t count() const { return static_cast<int16_t>(pointers_.size() - 1); }
+    int16_t count() const { return i16(pointers_.size() - 1); }
     char** list() { return pointers_.data(); }
     const char* at(size_t i) const { return pointers_[i]; }
 

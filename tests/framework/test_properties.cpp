@@ -6,7 +6,7 @@ namespace {
 const char* NONE = "<none>";
 
 std::string lookup(Props& p, const char* key, int count = -1) {
-    const char* v = XVTCM_find_prop(static_cast<int16_t>(count < 0 ? p.count() : count), p.list(), key);
+    const char* v = XVTCM_find_prop(i16(count < 0 ? p.count() : count), p.list(), key);
     return v ? v : NONE;
 }
 
@@ -83,7 +83,7 @@ TEST(PropertyValues, NumbersPairsAndCharactersFollowFormattedInput) {
     }
     int16_t big = 0;
     EXPECT_EQ(XVTCM_get_short(p.count(), p.list(), "BIG", &big), 1);
-    EXPECT_EQ(big, static_cast<int16_t>(99999)) << "kept to 16 bits";
+    EXPECT_EQ(big, i16(99999)) << "kept to 16 bits";
 
     PNT pair{-1, -1};
     EXPECT_EQ(XVTCM_get_pair(p.count(), p.list(), "SIZE", &pair), 1);

@@ -5,55 +5,13 @@
 #include <vector>
 
 #include "framework/props_fixture.h"
+#include "parsed_items.h"
 #include "toolbar.h"
-#include "toolbar_defs.h"
 #include "toolbar_parse.h"
 
 namespace {
 
 class ToolbarParse : public ToolkitTest {};
-
-std::string kind_name(int16_t kind) {
-    switch (kind) {
-        case TOOLBAR_BUTTON: return "BUTTON";
-        case TOOLBAR_LISTBUTTON: return "LISTBUTTON";
-        case TOOLBAR_LISTEDIT: return "LISTEDIT";
-        case TOOLBAR_PICBUTN: return "PICBUTN";
-        case TOOLBAR_TOGLBUTN: return "TOGLBUTN";
-        case TOOLBAR_TOGLTEXT: return "TOGLTEXT";
-        case TOOLBAR_SEPARATOR: return "SEPARATOR";
-        default: return "kind" + std::to_string(kind);
-    }
-}
-
-// Every field, copied while it is still valid: zero numbers and null texts
-// are left out, so an empty text shows as "" and a missing one not at all.
-void record(const TOOLBAR_ITEM_DEF& item, void* context) {
-    std::string s = kind_name(item.kind);
-    if (item.id) s += " id=" + std::to_string(item.id);
-    if (item.title) s += " title=\"" + std::string(item.title) + "\"";
-    if (item.res_id) s += " res=" + std::to_string(item.res_id);
-    if (item.width) s += " width=" + std::to_string(item.width);
-    if (item.selection) s += " sel=" + std::to_string(item.selection);
-    if (item.desc) s += " desc=\"" + std::string(item.desc) + "\"";
-    if (item.list) {
-        s += " list[";
-        const char* sep = "";
-        for (SLIST_ITEM e = SLIST_FIRST(item.list); e; e = SLIST_NEXT(item.list, e)) {
-            s += sep + ("\"" + std::string(SLIST_GET(item.list, e, nullptr)) + "\"");
-            sep = ",";
-        }
-        s += "]";
-    }
-    static_cast<std::vector<std::string>*>(context)->push_back(s);
-}
-
-std::vector<std::string> errors() {
-    std::vector<std::string> out;
-    for (const XVT_TEST_MESSAGE& m : xvt_test_messages())
-        if (m.kind == MSG_ERROR) out.push_back(m.text);
-    return out;
-}
 
 std::vector<std::string> parse(Props& p) {
     std::vector<std::string> items;
@@ -83,38 +41,6 @@ void check(const std::vector<Case>& cases) {
         EXPECT_EQ(errors(), c.messages) << where;
     }
 }
-
-const std::vector<std::string> kMainToolbar = {
-    "AUTOSIZED",
-    "HEIGHT=37",
-    "TASK_WIN",
-    "SEPARATOR=12",
-    "PICBUTN=101,201,\"Previous\"",
-    "SEPARATOR=12",
-    "PICBUTN=102,202,\"Exit\"",
-    "SEPARATOR=12",
-    "PICBUTN=103,203,\"Next\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=104,204,\"Info\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=105,205,\"OrderForm\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=106,206,\"Questions\"",
-    "SEPARATOR=12",
-    "TOGLBUTN=107,207,\"Reviews\"",
-};
-
-const std::vector<std::string> kDocumentToolbar = {
-    "AUTOSIZED",
-    "SEPARATOR=12",
-    "PICBUTN=112,212,\"Close\"",
-    "SEPARATOR=12",
-    "PICBUTN=111,211,\"Print\"",
-    "SEPARATOR=12",
-    "LISTBUTTON=113,\"10;12;14;16;18;20;22;24\"",
-    "SEPARATOR=12",
-    "LISTBUTTON=114,\"Helvetica;Times;Courier\"",
-};
 
 TEST_F(ToolbarParse, ItemStringsBecomeItemsOrMessages) {
     check({
@@ -198,47 +124,6 @@ TEST_F(ToolbarParse, ItemStringsBecomeItemsOrMessages) {
         {{"t", "LISTEDIT=119,a,1, 80"}, {"LISTEDIT id=119 width=80 sel=1 list[\"a\"]"}, {}},
         {{"t", "LISTEDIT=120,\"a b\",x,80"}, {"LISTEDIT id=120 list[\"a b\"]"}, {}},
     });
-}
-
-TEST_F(ToolbarParse, ProgramDefinitionsGiveTheirItemsEveryTime) {
-    const std::vector<std::string> main_items = {
-        "SEPARATOR width=12", "PICBUTN id=101 res=201 desc=\"Previous\"",
-        "SEPARATOR width=12", "PICBUTN id=102 res=202 desc=\"Exit\"",
-        "SEPARATOR width=12", "PICBUTN id=103 res=203 desc=\"Next\"",
-        "SEPARATOR width=12", "TOGLBUTN id=104 res=204 desc=\"Info\"",
-        "SEPARATOR width=12", "TOGLBUTN id=105 res=205 desc=\"OrderForm\"",
-        "SEPARATOR width=12", "TOGLBUTN id=106 res=206 desc=\"Questions\"",
-        "SEPARATOR width=12", "TOGLBUTN id=107 res=207 desc=\"Reviews\"",
-    };
-    const std::vector<std::string> document_items = {
-        "SEPARATOR width=12", "PICBUTN id=112 res=212 desc=\"Close\"",
-        "SEPARATOR width=12", "PICBUTN id=111 res=211 desc=\"Print\"",
-        "SEPARATOR width=12", "LISTBUTTON id=113 list[\"10\",\"12\",\"14\",\"16\",\"18\",\"20\",\"22\",\"24\"]",
-        "SEPARATOR width=12", "LISTBUTTON id=114 list[\"Helvetica\",\"Times\",\"Courier\"]",
-    };
-    struct Definition {
-        const std::vector<std::string>& strings;
-        const std::vector<std::string>& items;
-        char** stored;  // the program's own array
-        int16_t count;
-    };
-    const Definition definitions[] = {
-        {kMainToolbar, main_items, main_toolbar_def, MAIN_TOOLBAR_COUNT},
-        {kDocumentToolbar, document_items, doc_toolbar_def, DOC_TOOLBAR_COUNT},
-    };
-    for (const Definition& d : definitions) {
-        ASSERT_EQ(static_cast<size_t>(d.count), d.strings.size());
-        for (size_t i = 0; i < d.strings.size(); ++i) ASSERT_STREQ(d.stored[i], d.strings[i].c_str());
-        EXPECT_EQ(d.stored[d.count], nullptr);
-        // Every document window parses the same stored definition again.
-        for (int round = 0; round < 2; ++round) {
-            std::vector<std::string> items;
-            toolbar_parse_items(d.count, d.stored, record, &items);
-            EXPECT_EQ(items, d.items) << d.strings[1] << " round " << round;
-        }
-        for (size_t i = 0; i < d.strings.size(); ++i) EXPECT_STREQ(d.stored[i], d.strings[i].c_str()) << "as stored";
-        EXPECT_EQ(errors(), std::vector<std::string>{});
-    }
 }
 
 TEST_F(ToolbarParse, FieldReadersStopWhereTheFieldEnds) {

@@ -1,12 +1,13 @@
 // The toolbar control: placement, item layout, notices and operations.
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <set>
 
-#include "../app/demo_fixture.h"
-#include "../framework/props_fixture.h"
+#include "framework/props_fixture.h"
+#include "pinned_toolbars.h"
 #include "toglbutn.h"
 #include "toolbar.h"
-#include "toolbar_defs.h"
 
 namespace {
 
@@ -34,40 +35,25 @@ protected:
         defs = std::make_unique<Props>(strings);
         return toolbar_create(id, 0, 0, 0, 0, defs->count(), defs->list(), parent, 0, 0, "");
     }
-    static RCT rect_of(WINDOW w) {
-        RCT r{};
-        GET_OUTER_RECT(w, &r);
-        return r;
-    }
     static void click(WINDOW w) {
         xvt_test_mouse(w, E_MOUSE_DOWN, PNT{5, 5});
         xvt_test_mouse(w, E_MOUSE_UP, PNT{5, 5});
-    }
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& m : xvt_test_messages())
-            if (m.kind == MSG_ERROR) out.push_back(m.text);
-        return out;
     }
     WINDOW parent = 0;
     std::unique_ptr<Props> defs;
 };
 
-std::vector<std::string> document_definition() {
-    return std::vector<std::string>(doc_toolbar_def, doc_toolbar_def + DOC_TOOLBAR_COUNT);
-}
-
 TEST_F(ToolbarTest, DocumentToolbarLaysOutItsWorkedExample) {
-    WINDOW bar = build(document_definition());
+    WINDOW bar = build(kDocumentToolbar);
     ASSERT_NE(bar, 0);
     EXPECT_EQ(GET_WINDOW_TYPE(bar), W_NO_BORDER) << "a borderless child of its window";
-    EXPECT_TRUE(same_rect(rect_of(bar), RCT{0, 0, 28, 2000})) << to_string(rect_of(bar));
-    EXPECT_TRUE(same_rect(rect_of(toolbar_get_ctl_window(bar, 112)), RCT{3, 16, 25, 38}));
-    EXPECT_TRUE(same_rect(rect_of(toolbar_get_ctl_window(bar, 111)), RCT{3, 50, 25, 72}));
+    EXPECT_TRUE(same_rect(outer(bar), RCT{0, 0, 28, 2000})) << to_string(outer(bar));
+    EXPECT_TRUE(same_rect(outer(toolbar_get_ctl_window(bar, 112)), RCT{3, 16, 25, 38}));
+    EXPECT_TRUE(same_rect(outer(toolbar_get_ctl_window(bar, 111)), RCT{3, 50, 25, 72}));
     for (int16_t id : {111, 112}) {
         // 16 x 16 pictures sit unstretched in the middle of a 22 x 22 face.
         XVT_TEST_IMAGE face = xvt_test_grab(toolbar_get_ctl_window(bar, id));
-        XVT_TEST_IMAGE bmp = xvt_test_bitmap(static_cast<int16_t>(id + 100));
+        XVT_TEST_IMAGE bmp = xvt_test_bitmap(i16(id + 100));
         ASSERT_EQ(bmp.width, 16);
         int mismatches = 0;
         for (int y = 0; y < 16; ++y)
@@ -76,14 +62,14 @@ TEST_F(ToolbarTest, DocumentToolbarLaysOutItsWorkedExample) {
     }
     int16_t cw = XVTCM_get_font_metrics().char_width;
     WINDOW sizes = toolbar_get_ctl_window(bar, 113), families = toolbar_get_ctl_window(bar, 114);
-    RCT s = rect_of(sizes), f = rect_of(families);
+    RCT s = outer(sizes), f = outer(families);
     EXPECT_EQ(s.left, 84);
     EXPECT_EQ(s.right - s.left, 2 * cw + 30);
     EXPECT_EQ(f.left, s.right + 12);
     EXPECT_EQ(f.right - f.left, 9 * cw + 30) << "as long as Helvetica";
     for (WINDOW list : {sizes, families}) {
-        EXPECT_EQ(rect_of(list).top, 3);
-        EXPECT_EQ(rect_of(list).bottom - rect_of(list).top, 22) << "the selection field's height";
+        EXPECT_EQ(outer(list).top, 3);
+        EXPECT_EQ(outer(list).bottom - outer(list).top, 22) << "the selection field's height";
         EXPECT_EQ(WIN_LIST_GET_SEL_INDEX(list), 0);
         EXPECT_NE(xvt_test_control_font(list).find(",bold"), std::string::npos);
     }
@@ -93,11 +79,11 @@ TEST_F(ToolbarTest, DocumentToolbarLaysOutItsWorkedExample) {
 }
 
 TEST_F(ToolbarTest, ListFontsGoWithTheirLists) {
-    WINDOW bar = build(document_definition());
+    WINDOW bar = build(kDocumentToolbar);
     EXPECT_EQ(xvt_test_live_fonts(), 2);
     toolbar_del_controls(bar);
     EXPECT_EQ(xvt_test_live_fonts(), 0);
-    build(document_definition(), 411);
+    build(kDocumentToolbar, 411);
     EXPECT_EQ(xvt_test_live_fonts(), 2);
     CLOSE_WINDOW(parent);
     EXPECT_EQ(xvt_test_live_fonts(), 0);
@@ -151,11 +137,14 @@ TEST_F(ToolbarTest, ActivityFromWindowsThatAreNotItemsSendsNothing) {
     WINDOW bar = build({"t", "BUTTON=7,Save"});
     RCT r{0, 300, 20, 360};
     WINDOW stranger = CREATE_CONTROL(WC_PUSHBUTTON, &r, "x", bar, 0, 0, 99);
-    click(stranger);
+    XVT_TEST_IMAGE up = xvt_test_grab(stranger);
+    xvt_test_mouse(stranger, E_MOUSE_DOWN, PNT{5, 5});
+    EXPECT_FALSE(xvt_test_grab(stranger).pixels == up.pixels) << "the stranger went down under the mouse";
+    xvt_test_mouse(stranger, E_MOUSE_UP, PNT{5, 5});
     EVENT ev{};
     ev.type = E_USER;
     ev.v.user.id = 7;  // an item's id but no notice
-    DISPATCH_EVENT(bar, &ev);
+    EXPECT_EQ(DISPATCH_EVENT(bar, &ev), 0) << "the toolbar's handler took the event";
     EXPECT_TRUE(heard.empty());
 }
 
@@ -178,7 +167,7 @@ TEST_F(ToolbarTest, OptionsShapeTheWindowAndItsLook) {
     for (const Case& c : cases) {
         WINDOW bar = build(c.strings);
         ASSERT_NE(bar, 0) << c.strings.back();
-        EXPECT_TRUE(same_rect(rect_of(bar), c.rect)) << c.strings.back() << " " << to_string(rect_of(bar));
+        EXPECT_TRUE(same_rect(outer(bar), c.rect)) << c.strings.back() << " " << to_string(outer(bar));
         EXPECT_EQ(xvt_test_grab(bar).at(1, 1), c.fill) << c.strings.back();
         CLOSE_WINDOW(bar);
     }
@@ -187,7 +176,7 @@ TEST_F(ToolbarTest, OptionsShapeTheWindowAndItsLook) {
 TEST_F(ToolbarTest, DefaultLengthsByKindAndOrientation) {
     int16_t cw = XVTCM_get_font_metrics().char_width;
     WINDOW bar = build({"t"});
-    auto length = [&](WINDOW item) { return rect_of(item).right - rect_of(item).left; };
+    auto length = [&](WINDOW item) { return outer(item).right - outer(item).left; };
     XVT_SLIST empty = SLIST_NEW(false);
     XVT_SLIST three = SLIST_NEW(false);
     for (const char* e : {"a", "abcd", ""}) SLIST_ADD(three, nullptr, e, 0);
@@ -212,7 +201,7 @@ TEST_F(ToolbarTest, DefaultLengthsByKindAndOrientation) {
         ASSERT_NE(item, 0) << c.kind;
         EXPECT_EQ(length(item), c.expected) << c.kind << " " << (c.title ? c.title : "");
         bool list = c.kind == TOOLBAR_LISTBUTTON || c.kind == TOOLBAR_LISTEDIT;
-        int height = list ? xvt_test_list_reach(item) : rect_of(item).bottom - rect_of(item).top;
+        int height = list ? xvt_test_list_reach(item) : outer(item).bottom - outer(item).top;
         EXPECT_EQ(height, c.height) << c.kind;
     }
     SLIST_DISPOSE(empty);
@@ -222,7 +211,7 @@ TEST_F(ToolbarTest, DefaultLengthsByKindAndOrientation) {
     WINDOW before = toolbar_add_control(bar, 50, TOOLBAR_BUTTON, "A", 0, 10, 0, nullptr, nullptr);
     EXPECT_EQ(toolbar_add_control(bar, 0, TOOLBAR_SEPARATOR, nullptr, 0, 0, 0, nullptr, nullptr), 0);
     WINDOW after = toolbar_add_control(bar, 51, TOOLBAR_BUTTON, "B", 0, 10, 0, nullptr, nullptr);
-    EXPECT_EQ(rect_of(after).left, rect_of(before).right + 6);
+    EXPECT_EQ(outer(after).left, outer(before).right + 6);
     EXPECT_TRUE(errors().empty());
 }
 
@@ -232,9 +221,9 @@ TEST_F(ToolbarTest, VerticalToolbarStacksItemsDown) {
     WINDOW button = toolbar_add_control(bar, 2, TOOLBAR_BUTTON, "Save", 0, 0, 0, nullptr, nullptr);
     EXPECT_EQ(toolbar_add_control(bar, 0, TOOLBAR_SEPARATOR, nullptr, 0, 0, 0, nullptr, nullptr), 0);
     WINDOW after = toolbar_add_control(bar, 3, TOOLBAR_BUTTON, "X", 0, 0, 0, nullptr, nullptr);
-    EXPECT_TRUE(same_rect(rect_of(pic), RCT{0, 2, 36, 38})) << to_string(rect_of(pic));
-    EXPECT_TRUE(same_rect(rect_of(button), RCT{36, 2, 76, 38})) << to_string(rect_of(button));
-    EXPECT_EQ(rect_of(after).top, 80);
+    EXPECT_TRUE(same_rect(outer(pic), RCT{0, 2, 36, 38})) << to_string(outer(pic));
+    EXPECT_TRUE(same_rect(outer(button), RCT{36, 2, 76, 38})) << to_string(outer(button));
+    EXPECT_EQ(outer(after).top, 80);
 }
 
 TEST_F(ToolbarTest, RefusedItemsLeaveTheToolbarAsItWas) {
@@ -262,7 +251,7 @@ TEST_F(ToolbarTest, RefusedItemsLeaveTheToolbarAsItWas) {
     EXPECT_EQ(toolbar_add_custom(bar, 9, 0, custom.count(), custom.list(), refuse), 0);
     EXPECT_EQ(errors(), std::vector<std::string>{"Could not create custom control #9 in toolbar"});
     WINDOW next = toolbar_add_control(bar, 2, TOOLBAR_BUTTON, "C", 0, 10, 0, nullptr, nullptr);
-    EXPECT_EQ(rect_of(next).left, 14) << "the failed items took no room";
+    EXPECT_EQ(outer(next).left, 14) << "the failed items took no room";
     EXPECT_EQ(toolbar_get_ctl_window(bar, 5), 0);
 }
 
@@ -277,7 +266,7 @@ TEST_F(ToolbarTest, ATwentyFirstItemIsRefused) {
     for (int16_t i = 1; i <= 20; ++i) seen.insert(toolbar_get_ctl_window(bar, i));
     EXPECT_EQ(seen.size(), 20u);
     EXPECT_EQ(seen.count(0), 0u);
-    EXPECT_EQ(rect_of(toolbar_get_ctl_window(bar, 20)).left, rect_of(toolbar_get_ctl_window(bar, 19)).right);
+    EXPECT_EQ(outer(toolbar_get_ctl_window(bar, 20)).left, outer(toolbar_get_ctl_window(bar, 19)).right);
     EXPECT_EQ(toolbar_get_ctl_window(bar, 21), 0);
 }
 
@@ -293,7 +282,7 @@ TEST_F(ToolbarTest, CustomItemsGetSizeAndPosAndReportLikeTheOthers) {
     WINDOW item = toolbar_add_custom(bar, 30, 0, custom.count(), custom.list(), create);
     ASSERT_NE(item, 0);
     EXPECT_EQ(seen_props, (std::vector<std::string>{"Bold", "STATE=UP", "SIZE=2x22", "POS=4,3"}));
-    EXPECT_EQ(rect_of(item).right - rect_of(item).left, 2) << "WIDTH less twice LEFT_OFFSET";
+    EXPECT_EQ(outer(item).right - outer(item).left, 2) << "WIDTH less twice LEFT_OFFSET";
     xvt_test_key(item, ' ');
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].notice.item_type, TOOLBAR_CUSTOM);
@@ -302,25 +291,25 @@ TEST_F(ToolbarTest, CustomItemsGetSizeAndPosAndReportLikeTheOthers) {
 
 TEST_F(ToolbarTest, DeletingItemsStartsAgainAtTheStartOffset) {
     WINDOW bar = build({"t", "LEFT_START=50", "BUTTON=1,A"});
-    EXPECT_EQ(rect_of(toolbar_get_ctl_window(bar, 1)).left, 4) << "creation starts at 4";
+    EXPECT_EQ(outer(toolbar_get_ctl_window(bar, 1)).left, 4) << "creation starts at 4";
     WINDOW old = toolbar_get_ctl_window(bar, 1);
     toolbar_del_controls(bar);
     EXPECT_EQ(GET_WINDOW_TYPE(old), 0);
     EXPECT_EQ(toolbar_get_ctl_window(bar, 1), 0);
     WINDOW again = toolbar_add_control(bar, 2, TOOLBAR_BUTTON, "B", 0, 10, 0, nullptr, nullptr);
-    EXPECT_EQ(rect_of(again).left, 50);
+    EXPECT_EQ(outer(again).left, 50);
     EXPECT_TRUE(errors().empty()) << "an unknown id is no error";
 }
 
 TEST_F(ToolbarTest, ResizingMovesNoItemAndAutosizeSpansTheParent) {
     WINDOW bar = build({"t", "POS=0,0", "SIZE=200x28", "BUTTON=1,A"});
-    RCT before = rect_of(toolbar_get_ctl_window(bar, 1));
+    RCT before = outer(toolbar_get_ctl_window(bar, 1));
     RCT wider{0, 0, 40, 400};
     MOVE_WINDOW(bar, &wider);
     xvt_test_process_events();
-    EXPECT_TRUE(same_rect(rect_of(toolbar_get_ctl_window(bar, 1)), before));
+    EXPECT_TRUE(same_rect(outer(toolbar_get_ctl_window(bar, 1)), before));
     toolbar_autosize(bar);
-    EXPECT_TRUE(same_rect(rect_of(bar), RCT{0, 0, 28, 640})) << to_string(rect_of(bar));
+    EXPECT_TRUE(same_rect(outer(bar), RCT{0, 0, 28, 640})) << to_string(outer(bar));
 }
 
 TEST_F(ToolbarTest, MissingToolbarsAreReportedByTheOperations) {
@@ -344,121 +333,6 @@ TEST_F(ToolbarTest, MissingToolbarsAreReportedByTheOperations) {
     xvt_test_clear_messages();
     toolbar_autosize(0);
     EXPECT_TRUE(errors().empty()) << "autosize fails silently";
-}
-
-// ---- The main toolbar on the task window -----------------------------------
-
-using MainToolbarTest = DemoTest;
-
-TEST_F(MainToolbarTest, SitsAlongTheClientTopWithSevenButtons) {
-    ASSERT_NE(slide_show.main_toolbar, 0);
-    EXPECT_EQ(GET_WINDOW_TYPE(slide_show.main_toolbar), W_PLAIN);
-    EXPECT_EQ(GET_PARENT(slide_show.main_toolbar), task);
-    RCT r{};
-    GET_OUTER_RECT(slide_show.main_toolbar, &r);
-    EXPECT_TRUE(same_rect(r, RCT{0, 0, 37, 2000})) << to_string(r);
-    XVT_TEST_IMAGE shot = xvt_test_grab(task);
-    EXPECT_EQ(shot.at(5, 20), 0xC0C0C0u) << "light grey";
-    const int16_t lefts[] = {16, 59, 102, 145, 188, 231, 274};
-    for (int16_t i = 0; i < 7; ++i) {
-        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, static_cast<int16_t>(101 + i));
-        GET_OUTER_RECT(b, &r);
-        EXPECT_TRUE(same_rect(r, RCT{3, lefts[i], 34, static_cast<int16_t>(lefts[i] + 31)})) << to_string(r);
-        EXPECT_EQ(toglbutn_get_toggle(b), i >= 3 ? 1 : 0) << "Previous, Exit, Next spring back";
-        // The picture sits unstretched in the middle of the face.
-        XVT_TEST_IMAGE face = xvt_test_grab(b), bmp = xvt_test_bitmap(static_cast<int16_t>(201 + i));
-        ASSERT_EQ(bmp.width, 24);
-        int x0 = 31 / 2 - 12 - 1, y0 = 31 / 2 - 12 - 1;
-        int mismatches = 0;
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 24; ++x) mismatches += face.at(x0 + x, y0 + y) != bmp.at(x, y);
-        EXPECT_EQ(mismatches, 0) << "button " << 101 + i;
-    }
-    EXPECT_EQ(toolbar_create(401, 0, 0, 0, 0, MAIN_TOOLBAR_COUNT, main_toolbar_def, task, 0, 0, ""), 0)
-        << "one toolbar on the task window";
-    EXPECT_TRUE(xvt_test_messages().empty());
-}
-
-TEST_F(MainToolbarTest, ButtonCornersShowTheToolbarGreyFromTheFirstPaint) {
-    for (int16_t id = CMD_PREVIOUS; id <= CMD_REVIEWS; ++id) {
-        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, id);
-        XVT_TEST_IMAGE face = xvt_test_grab(b);
-        ASSERT_EQ(face.width, 31);
-        for (auto [x, y] : {std::pair{0, 0}, {30, 0}, {0, 30}, {30, 30}})
-            EXPECT_EQ(face.at(x, y), 0xC0C0C0u) << "button " << id << " corner " << x << "," << y;
-    }
-}
-
-TEST_F(MainToolbarTest, PreviousNextAndExitByMouse) {
-    auto press = [&](int16_t id) {
-        WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, id);
-        xvt_test_mouse(b, E_MOUSE_DOWN, PNT{15, 15});
-        xvt_test_mouse(b, E_MOUSE_UP, PNT{15, 15});
-        xvt_test_process_events();
-    };
-    press(CMD_PREVIOUS);
-    EXPECT_EQ(slide_show.current_slide, 9);
-    EXPECT_TRUE(timers().empty()) << "Previous onto the last slide leaves the show stopped";
-    EXPECT_GE(find_slide(9).first, 0);
-    press(CMD_NEXT);
-    EXPECT_EQ(slide_show.current_slide, 0);
-    ASSERT_EQ(timers().size(), 1u);
-    int32_t first = timers()[0].id;
-    press(CMD_NEXT);
-    EXPECT_EQ(slide_show.current_slide, 1);
-    ASSERT_EQ(timers().size(), 1u);
-    EXPECT_NE(timers()[0].id, first) << "a full 20 seconds after each press";
-    EXPECT_EQ(toglbutn_get_state(toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT)), TOGLBUTN_UP);
-
-    // Dragging off before the release is no press.
-    WINDOW next = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT);
-    xvt_test_mouse(next, E_MOUSE_DOWN, PNT{15, 15});
-    xvt_test_mouse(next, E_MOUSE_MOVE, PNT{15, 200});
-    xvt_test_mouse(next, E_MOUSE_UP, PNT{15, 200});
-    EXPECT_EQ(slide_show.current_slide, 1);
-
-    press(CMD_EXIT);
-    EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
-}
-
-TEST_F(MainToolbarTest, ADocumentButtonGoesDownAndStopsTheShow) {
-    WINDOW info = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO);
-    xvt_test_mouse(info, E_MOUSE_DOWN, PNT{15, 15});
-    xvt_test_mouse(info, E_MOUSE_UP, PNT{15, 15});
-    EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_DOWN);
-    EXPECT_TRUE(timers().empty());
-    EXPECT_EQ(slide_show.current_slide, 0);
-}
-
-TEST_F(MainToolbarTest, AnotherKindOfControlIsNotTakenForAToolbar) {
-    // A toggle button's model is smaller than a toolbar's: read as one, its
-    // end would be written past.
-    WINDOW info = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO);
-    const std::pair<std::function<void()>, const char*> calls[] = {
-        {[&] { toolbar_del_controls(info); }, "Could not get model in toolbar_del_controls!"},
-        {[&] { toolbar_draw(info); }, "Could not get model in toolbar_draw!"},
-        {[&] { toolbar_force_update(info); }, "Could not get model in toolbar_force_update!"},
-        {[&] { toolbar_get_ctl_window(info, CMD_INFO); }, "Could not get model in toolbar_get_ctl_window!"},
-    };
-    for (const auto& [call, message] : calls) {
-        xvt_test_clear_messages();
-        call();
-        std::vector<std::string> errors;
-        for (const auto& m : xvt_test_messages())
-            if (m.kind == MSG_ERROR) errors.push_back(m.text);
-        EXPECT_EQ(errors, std::vector<std::string>{message});
-    }
-    toolbar_autosize(info);
-    RCT r{};
-    GET_OUTER_RECT(info, &r);
-    EXPECT_EQ(r.right - r.left, 31) << "the button is left as it was";
-    // And the other way round: a toolbar is no toggle button.
-    toglbutn_set_state(slide_show.main_toolbar, TOGLBUTN_DOWN);
-    EXPECT_EQ(toglbutn_get_state(slide_show.main_toolbar), -1);
-    EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_UP);
-    xvt_test_mouse(info, E_MOUSE_DOWN, PNT{10, 10});
-    xvt_test_mouse(info, E_MOUSE_UP, PNT{10, 10});
-    EXPECT_EQ(toglbutn_get_state(info), TOGLBUTN_DOWN) << "the button still works";
 }
 
 }  // namespace

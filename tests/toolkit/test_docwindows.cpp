@@ -52,7 +52,7 @@ TEST_F(DocWindowTest, OpensWithItsClientExactlyWhereAsked) {
     // The frame lies around the client: a caption above, borders around.
     RCT outer{};
     GET_OUTER_RECT(doc, &outer);
-    int16_t border = static_cast<int16_t>(630 - outer.right < 0 ? outer.right - 630 : 0);
+    int16_t border = i16(630 - outer.right < 0 ? outer.right - 630 : 0);
     EXPECT_GT(border, 0);
     EXPECT_EQ(10 - outer.left, border);
     EXPECT_EQ(outer.bottom - 383, border);
@@ -140,8 +140,7 @@ TEST_F(DocWindowTest, MinimizedDocumentsParkAlongTheBottomAboveTheMarginGiven) {
     RCT ra{}, rb{};
     GET_OUTER_RECT(a, &ra);
     GET_OUTER_RECT(b, &rb);
-    EXPECT_TRUE(same_rect(
-        ra, RCT{static_cast<int16_t>(task_client.bottom - (rb.bottom - rb.top)), 0, task_client.bottom, ra.right}))
+    EXPECT_TRUE(same_rect(ra, RCT{i16(task_client.bottom - (rb.bottom - rb.top)), 0, task_client.bottom, ra.right}))
         << to_string(ra);
     EXPECT_EQ(rb.left, ra.right) << "side by side, from the left";
     EXPECT_EQ(rb.bottom, ra.bottom);

@@ -5,10 +5,6 @@ namespace {
 
 using DrawingTest = ToolkitTest;
 
-// A window that draws nothing on E_UPDATE, so whatever shows was drawn
-// outside it.
-int32_t passive(WINDOW, EVENT*) { return 0; }
-
 void set_pen(WINDOW w, COLOR color, int16_t width = 1) {
     CPEN pen{width, PAT_SOLID, 0, color};
     WIN_SET_CPEN(w, &pen);

@@ -166,12 +166,18 @@ TEST_F(WindowsTest, ChildrenAreDestroyedBeforeTheirParent) {
     EXPECT_EQ(GET_WINDOW_TYPE(child), 0);
 }
 
-TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
+// A recording child at (30, 20) of a 300 x 200 parent, its events not yet heard.
+std::pair<WINDOW, WINDOW> parent_and_child() {
     WINDOW parent = make_window(300, 200);
     RCT r{20, 30, 60, 90};
     WINDOW child = CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, Recorder::handler, 0);
     xvt_test_process_events();
     Recorder::events.clear();
+    return {parent, child};
+}
+
+TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
+    auto [parent, child] = parent_and_child();
     xvt_test_mouse(child, E_MOUSE_DOWN, PNT{5, 7}, 1);
     ASSERT_EQ(Recorder::count(E_MOUSE_DOWN), 1);
     const EVENT& down = Recorder::events.back();
@@ -196,11 +202,7 @@ TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
 // hears the moves and the release, whether or not the platform grants the
 // trap a pointer grab.
 TEST_F(WindowsTest, ATrappedPressFollowsTheMouseOffTheWindow) {
-    WINDOW parent = make_window(300, 200);
-    RCT r{20, 30, 60, 90};
-    WINDOW child = CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, Recorder::handler, 0);
-    xvt_test_process_events();
-    Recorder::events.clear();
+    auto [parent, child] = parent_and_child();
     xvt_test_pointer(child, E_MOUSE_DOWN, PNT{5, 7});
     TRAP_MOUSE(child);
     xvt_test_pointer(parent, E_MOUSE_MOVE, PNT{150, 250});
@@ -257,6 +259,7 @@ TEST_F(WindowsTest, ScreenAndTaskAttributes) {
 namespace {
 
 int32_t quits_while_starting(WINDOW win, EVENT* ep) {
+    Recorder::handler(win, ep);
     if (ep->type == E_CREATE) xvt_test_session_quit();
     if (ep->type == E_QUIT && !ep->v.query.query) CLOSE_WINDOW(win);
     return 0;
@@ -264,8 +267,14 @@ int32_t quits_while_starting(WINDOW win, EVENT* ep) {
 
 TEST_F(WindowsTest, AQuitAskedWhileStartingIsHeardOnceTheTaskWindowIsMade) {
     XVT_CONFIG config{1, 100, "t", "t", "Starting"};
+    Recorder::events.clear();
     XVTWI_XVT_SYSTEM(0, quits_while_starting, &config);
     EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+    // The window was made and heard the quit, after its creation.
+    std::vector<int16_t> heard;
+    for (const EVENT& e : Recorder::events)
+        if (e.type == E_CREATE || e.type == E_QUIT) heard.push_back(e.type);
+    EXPECT_EQ(heard, (std::vector<int16_t>{E_CREATE, E_QUIT}));
 }
 
 }  // namespace
