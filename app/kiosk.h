@@ -7,9 +7,9 @@
 
 constexpr int32_t KIOSK_IDLE_DEFAULT = 90;  // seconds
 constexpr int32_t KIOSK_IDLE_MIN = 10, KIOSK_IDLE_MAX = 3600;
-constexpr int32_t KIOSK_CHECK_MS = 1000;         // how often the idle time is looked at
+constexpr int32_t KIOSK_CHECK_MS = 1000;          // how often the idle time is looked at
 constexpr int32_t KIOSK_POINTER_STILL_MS = 3000;  // the pointer hides after this
-constexpr int16_t MENU_STAFF_QUIT = 690;         // the staff's chord, Ctrl+Alt+Q
+constexpr int16_t MENU_STAFF_QUIT = 690;          // the staff's chord, Ctrl+Alt+Q
 
 struct KioskSettings {
     bool on = false;

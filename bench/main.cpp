@@ -151,7 +151,7 @@ bool document_shown(int16_t index) {
     WINDOW win = doc_table[index].window;
     if (win <= 0 || GET_WINDOW_TYPE(win) != W_DOC) return false;
     auto tx = static_cast<TXEDIT>(GET_APP_DATA(win));
-    if (!tx || xvt_test_tx_lines(tx).size() < static_cast<size_t>(doc_table[index].extra_lines + 1)) return false;
+    if (!tx || xvt_test_tx_lines(tx).size() < static_cast<size_t>(::DOCUMENTS[index].line_count())) return false;
     XVT_TEST_IMAGE shot = xvt_test_grab(win);
     int dark = 0;
     for (int y = 45; y < std::min(shot.height, 120); ++y)

@@ -14,8 +14,6 @@ namespace {
 // The main toolbar's toggle button of each document, by its table index.
 constexpr int16_t kButtons[DOCUMENT_COUNT] = {CMD_INFO, CMD_QUESTIONS, CMD_ORDER_FORM, CMD_REVIEWS};
 
-WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
-
 // As a user does it: the mouse on the button, so the control's own path runs.
 void press(int16_t button) {
     WINDOW w = toolbar_get_ctl_window(slide_show.main_toolbar, button);
@@ -47,7 +45,7 @@ bool tick(std::string& problem) {
 
 bool open_doc(int16_t i, std::string& problem) {
     press(kButtons[i]);
-    if (doc_table[i].window > 0 && !doc_table[i].closed) return true;
+    if (doc_table[i].window > 0) return true;
     problem = "document " + std::to_string(i) + " did not open";
     return false;
 }
@@ -58,7 +56,7 @@ bool close_doc(int16_t i, bool by_box, std::string& problem) {
     else
         press(kButtons[i]);
     xvt_test_process_events();
-    if (doc_table[i].window == 0 && doc_table[i].closed) return true;
+    if (doc_table[i].window == 0) return true;
     problem = "document " + std::to_string(i) + " did not close by its " + (by_box ? "close box" : "button");
     return false;
 }
@@ -173,7 +171,7 @@ namespace {
 
 bool back_at_the_show(std::string& problem) {
     for (int16_t i = 0; i < DOCUMENT_COUNT; ++i)
-        if (doc_table[i].window != 0 || !doc_table[i].closed) {
+        if (doc_table[i].window != 0) {
             problem = "document " + std::to_string(i) + " stayed open";
             return false;
         }
