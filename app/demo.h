@@ -46,6 +46,7 @@ extern SlideShow slide_show;
 // The printer every job prints on, edited by Print setup: got and freed
 // with the task window (printing.cpp); 0 when the toolkit gave none.
 extern PRINT_RCD* print_record;
+// Gets a fresh record; the one before is not freed.
 void open_print_record();
 // Frees it; nothing when there is none.
 void free_print_record();
@@ -59,8 +60,9 @@ inline TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)
 // The task window's handler; always 0. Ends the program (XVT_FATAL) when
 // its toolbar cannot be made or a slide's bitmap cannot be loaded.
 int32_t task_eh(WINDOW win, EVENT* ep);
-// A menu bar item of `win`, the task window; any other tag only stops the
-// show. Exit closes `win`, which ends the program.
+// A menu bar item of `win`, the task window, unless the kiosk answers it;
+// any other tag only stops the show. Exit closes `win`, which ends the
+// program; Reviews can end it as the review's button can.
 void menu_command(WINDOW win, int16_t tag);
 // A main toolbar button; any other id only stops the show. Exit closes the
 // task window, ending the program, unless the kiosk refuses it; a document
@@ -80,7 +82,8 @@ void show_caption(WINDOW win);
 // The 20-second timer on the task window, started afresh; none while there
 // is no task window.
 void start_slide_timer();
-// The show from its first slide, its timer running.
+// The show from its first slide, its timer running; ends the program as
+// draw_slide does.
 void restart_show();
 // Stops the timer; nothing when it is not running.
 void stop_slide_timer();
