@@ -25,5 +25,15 @@ inline constexpr SlideShape SLIDE_SHAPES[SLIDE_COUNT] = {
     {560, 337, 1}, {618, 369, 2}, {479, 345, 1}, {560, 347, 2}, {543, 368, 0},
 };
 
+namespace slide_shape_check {
+constexpr bool all_given() {
+    for (const SlideShape& s : SLIDE_SHAPES)
+        if (s.width <= 0 || s.height <= 0 || s.caption_lines < 0 || s.caption_lines > 2) return false;
+    return true;
+}
+}  // namespace slide_shape_check
+// A slide added to the count without its row would be 0 by 0.
+static_assert(slide_shape_check::all_given(), "a size and 0 to 2 caption lines for every slide");
+
 // A slide without a caption shows no caption box at all.
 constexpr bool has_caption(int16_t slide) { return SLIDE_SHAPES[slide].caption_lines > 0; }
