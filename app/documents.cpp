@@ -60,6 +60,7 @@ void sync_document_button(const DocumentKind& d) {
     if (d.index == DOC_REVIEW) enable_reviews(!open);
 }
 
+// The entry's window is cleared first: closing the window must not find it.
 void forget_window(int16_t index) {
     doc_table[index].window = 0;
     sync_document_button(DOCUMENTS[index]);

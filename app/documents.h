@@ -29,10 +29,6 @@ enum : int16_t {
     DOC_HSCROLL_ID = 40,
 };
 
-// A document window opens this far in from the task window's client area,
-// top and sides; its bottom gap is the caller's.
-constexpr int16_t OPENING_TOP = 70, OPENING_SIDE = 10;
-
 extern DocumentState doc_table[DOCUMENT_COUNT];
 extern int16_t last_document;  // the most recently opened, 0 at start
 extern FONT doc_fonts[DOCUMENT_COUNT];
@@ -70,8 +66,9 @@ void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset)
 // client rectangle, with or without the horizontal bar under the text.
 RCT document_text_rect(const RCT& client, bool has_bar);
 RCT document_vbar_rect(const RCT& client, bool has_bar);
-// The opening place in the task window's client area, `bottom` above its
-// foot; against an empty rectangle when there is no task window.
+// Where document windows open: in the task window's client area below the
+// main toolbar, 10 pixels in from the sides and `bottom` above the foot;
+// against an empty rectangle when there is no task window.
 RCT opening_rect(int16_t bottom);
 // The open document windows, in the order the toolkit lists them.
 std::vector<WINDOW> document_windows();

@@ -14,6 +14,7 @@ constexpr int16_t BAR_WIDTH = 20;  // the vertical bar's width
 constexpr int16_t RIGHT_GAP = BAR_WIDTH + SIDE;
 constexpr int16_t WIDER_THAN_TEXT = 50;  // no horizontal bar needed beyond this
 constexpr int16_t WIDE_WINDOW = 600;     // a kept horizontal bar goes above this
+constexpr int16_t OPENING_TOP = 70, OPENING_SIDE = 10;
 constexpr int16_t CASCADE_BOTTOM = 10;
 
 // Window heights below which the horizontal bar sits low, 2 pixels above
