@@ -5,89 +5,65 @@
 #include <algorithm>
 
 #include "kiosk.h"
+#include "narrow.h"
 #include "toglbutn.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"
 
-doc_entry doc_table[DOCUMENT_COUNT];
+DocumentState doc_table[DOCUMENT_COUNT];
 int16_t last_document;
-int16_t size_seen;
-const int16_t font_sizes[FONT_SIZE_COUNT] = {10, 12, 14, 16, 18, 20, 22, 24};
-const int16_t font_families[FONT_FAMILY_COUNT] = {FF_HELVETICA, FF_TIMES, FF_FIXED};
+FONT doc_fonts[DOCUMENT_COUNT];
 
 namespace {
 
 constexpr uint32_t DOC_FLAGS = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE | WSF_NO_MENUBAR;
 constexpr uint32_t TEXT_ATTRS = TX_READONLY | TX_WRAP | TX_BORDER | TX_NOCOPY | TX_NOMENU;
-constexpr FONT DEFAULT_FONT{FF_HELVETICA, FS_BOLD, 10};
-constexpr WINDOW BEING_CREATED = -1;
 constexpr int16_t LINE_STEP = 1, PAGE_STEP = 10;  // lines
 constexpr int16_t PIXEL_STEP = 10, PIXEL_PAGE = 100;
+constexpr int16_t OPENING_BOTTOM = 50;  // a new window stays clear of the caption band
 
-// Where a new document opens: below the main toolbar, 10 pixels in.
-constexpr int16_t DEFAULT_TOP = 70, DEFAULT_SIDE = 10, DEFAULT_BOTTOM = 50;
+// The size and family lists' entries, in order.
+constexpr int FONT_SIZE_COUNT = 8;
+constexpr int FONT_FAMILY_COUNT = 3;
+constexpr int16_t font_sizes[FONT_SIZE_COUNT] = {10, 12, 14, 16, 18, 20, 22, 24};
+constexpr int16_t font_families[FONT_FAMILY_COUNT] = {FF_HELVETICA, FF_TIMES, FF_FIXED};
 
-struct DocumentButton {
-    int16_t button;
-    const char* title;
-    int16_t index;
-};
-
-// The window titles end as the program has always shown them.
-constexpr DocumentButton DOCUMENT_BUTTONS[] = {
-    {CMD_INFO, "Information about Tarvex ", DOC_INFO},
-    {CMD_ORDER_FORM, "Order Form on Tarvex", DOC_ORDER_FORM},
-    {CMD_QUESTIONS, "Questions about Tarvex ", DOC_QUESTIONS},
-    {CMD_REVIEWS, "Review on Tarvex", DOC_REVIEW},
-};
-
-constexpr doc_entry INITIAL_TABLE[DOCUMENT_COUNT] = {
-    {0, 0, -1, 1, 700, 15, 0},
-    {0, 0, -1, 1, 800, 57, 0},
-    {0, 0, -1, 1, 900, 61, 0},
-    {0, 0, -1, 1, 1100, 69, 0},
-};
-
-WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
+// 0 from a document window's creation to its first E_SIZE, which is the
+// toolkit placing it and needs no layout; one flag for all of them.
+int16_t size_seen;
 
 bool valid_index(int16_t index) { return index >= 0 && index < DOCUMENT_COUNT; }
 
-TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)); }
-
 void set_button(int16_t button, int16_t state) {
-    if (button == -1) return;
     if (WINDOW b = toolbar_get_ctl_window(slide_show.main_toolbar, button)) toglbutn_set_state(b, state);
 }
 
 void enable_reviews(bool enable) { WIN_MENU_ENABLE(task_window(), MENU_REVIEWS, enable); }
 
-RCT default_rect() {
-    RCT t{};
-    GET_CLIENT_RECT(task_window(), &t);
-    return RCT{static_cast<int16_t>(t.top + DEFAULT_TOP), static_cast<int16_t>(t.left + DEFAULT_SIDE),
-               static_cast<int16_t>(t.bottom - DEFAULT_BOTTOM), static_cast<int16_t>(t.right - DEFAULT_SIDE)};
-}
-
 // One step right and down from the last document's window, the same size;
-// the default place when that window cannot be read.
+// the opening place when that window cannot be read.
 RCT cascaded_from(WINDOW last) {
     RCT c{};
-    if (!GET_CLIENT_RECT(last, &c)) return default_rect();
+    if (!GET_CLIENT_RECT(last, &c)) return opening_rect(OPENING_BOTTOM);
     PNT corners[2] = {{c.top, c.left}, {c.bottom, c.right}};
     TRANSLATE_POINTS(last, task_window(), corners, 2);
-    auto sx = static_cast<int16_t>(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ));
-    auto sy = static_cast<int16_t>(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
-    return RCT{static_cast<int16_t>(corners[0].v + sy), static_cast<int16_t>(corners[0].h + sx),
-               static_cast<int16_t>(corners[1].v + sy), static_cast<int16_t>(corners[1].h + sx)};
+    auto sx = i16(GET_VALUE(0, ATTR_DOC_STAGGER_HORZ));
+    auto sy = i16(GET_VALUE(0, ATTR_DOC_STAGGER_VERT));
+    return RCT{i16(corners[0].v + sy), i16(corners[0].h + sx), i16(corners[1].v + sy), i16(corners[1].h + sx)};
+}
+
+// The button and the Reviews item follow the window: down and greyed while
+// it is open.
+void sync_document_button(const DocumentKind& d) {
+    bool open = doc_table[d.index].window != 0;
+    set_button(d.button, open ? TOGLBUTN_DOWN : TOGLBUTN_UP);
+    if (d.index == DOC_REVIEW) enable_reviews(!open);
 }
 
 // The entry's window is cleared first: closing the window must not find it.
 void forget_window(int16_t index) {
-    doc_entry& e = doc_table[index];
-    e.window = 0;
-    set_button(e.button_id, TOGLBUTN_UP);
-    e.closed = 1;
-    if (index == DOC_REVIEW) enable_reviews(true);
+    doc_table[index].window = 0;
+    sync_document_button(DOCUMENTS[index]);
 }
 
 void create(WINDOW win) {
@@ -98,7 +74,7 @@ void create(WINDOW win) {
     CREATE_CONTROL(WC_VSCROLL, &bar, "", win, 0, 0, DOC_VSCROLL_ID);
 
     RCT text = document_text_rect(c, false);
-    FONT font = SELECT_FONT(DEFAULT_FONT.family, DEFAULT_FONT.style, DEFAULT_FONT.size);
+    FONT font = SELECT_FONT(DOCUMENT_FONT.family, DOCUMENT_FONT.style, DOCUMENT_FONT.size);
     TXEDIT tx = TX_CREATE(win, &text, TEXT_ATTRS, &font, 0, 0);
     SET_APP_DATA(win, tx);
     TX_SET_SCROLL_CALLBACK(tx, update_scroll_bars);
@@ -106,7 +82,7 @@ void create(WINDOW win) {
     TX_CLEAR(tx);
 
     int16_t i = find_document(win);
-    if (valid_index(i)) doc_fonts[i] = DEFAULT_FONT;
+    if (valid_index(i)) doc_fonts[i] = DOCUMENT_FONT;
 
     WINDOW toolbar = toolbar_create(DOC_TOOLBAR_ID, 0, 0, 0, 0, DOC_TOOLBAR_COUNT, doc_toolbar_def, win, 0, 0, "");
     if (!toolbar) XVT_FATAL("unable to create toolbar window");
@@ -117,8 +93,8 @@ void create(WINDOW win) {
     WIN_SET_ACCESSIBLE(GET_CTL_WINDOW(toolbar, DOC_CMD_FAMILY), ACC_LIST, "Font family", nullptr);
     if (valid_index(i)) {
         doc_table[i].toolbar = toolbar;
-        const doc_entry& e = doc_table[i];
-        for (int32_t id = e.first_line_id; id <= e.first_line_id + e.extra_lines; ++id) {
+        const DocumentKind& d = DOCUMENTS[i];
+        for (int32_t id = d.first_line_id; id <= d.first_line_id + d.extra_lines; ++id) {
             char line[256];
             if (!GET_RES_STR(id, line, sizeof line)) line[0] = '\0';
             TX_ADD_PAR(tx, -1, line);
@@ -154,7 +130,7 @@ void scroll_by_user(WINDOW win, int16_t kind, int16_t what, int32_t pos = 0) {
     info.type = kind;
     info.win = bar;
     info.v.scroll.what = what;
-    info.v.scroll.pos = static_cast<int16_t>(std::min<int32_t>(pos, INT16_MAX));
+    info.v.scroll.pos = i16(std::min<int32_t>(pos, INT16_MAX));
     scroll_document(text_of(win), &info);
 }
 
@@ -172,50 +148,40 @@ void key(WINDOW win, int16_t ch) {
     }
 }
 
-}  // namespace
-
-bool document_command(int16_t button) {
-    for (const DocumentButton& d : DOCUMENT_BUTTONS) {
-        if (d.button != button) continue;
-        open_or_close_document(d.button, d.title, d.index);
-        sync_document_button(d.button, d.index);
-        return true;
-    }
-    return false;
-}
-
-void init_documents() {
-    for (int i = 0; i < DOCUMENT_COUNT; ++i) doc_table[i] = INITIAL_TABLE[i];
-    last_document = 0;
-    size_seen = 0;
-}
-
-void open_or_close_document(int16_t button, const char* title, int16_t index) {
-    if (!valid_index(index)) return;
-    doc_entry& e = doc_table[index];
-    e.button_id = button;
+// Opens the document's window, or closes it when it is open. A new window
+// cascades from the last one opened, unless that one is gone or was tiled.
+void open_or_close_document(const DocumentKind& d) {
+    DocumentState& e = doc_table[d.index];
     if (e.window != 0) {
         CLOSE_WINDOW(e.window);
         e.window = 0;
         return;
     }
-    const doc_entry& last = doc_table[valid_index(last_document) ? last_document : 0];
-    RCT r = (last.window == 0 || last.window == BEING_CREATED || last.tiled == 1) ? default_rect()
+    const DocumentState& last = doc_table[valid_index(last_document) ? last_document : 0];
+    RCT r = (last.window == 0 || last.window == BEING_CREATED || last.tiled == 1) ? opening_rect(OPENING_BOTTOM)
                                                                                   : cascaded_from(last.window);
     e.window = BEING_CREATED;
-    WINDOW win = CREATE_WINDOW(W_DOC, &r, title, 0, task_window(), DOC_FLAGS, -1, doc_eh, 0);
+    WINDOW win = CREATE_WINDOW(W_DOC, &r, d.title, 0, task_window(), DOC_FLAGS, -1, doc_eh, 0);
     e.window = win;
     if (!win) XVT_FATAL("unable to create order window");
-    last_document = index;
+    last_document = d.index;
 }
 
-void sync_document_button(int16_t button, int16_t index) {
-    if (!valid_index(index)) return;
-    doc_entry& e = doc_table[index];
-    bool opened = e.closed == 1;
-    set_button(button, opened ? TOGLBUTN_DOWN : TOGLBUTN_UP);
-    if (index == DOC_REVIEW) enable_reviews(!opened);
-    e.closed = static_cast<int16_t>(1 - e.closed);
+}  // namespace
+
+bool document_command(int16_t button) {
+    const DocumentKind* d = document_of_button(button);
+    if (!d) return false;
+    open_or_close_document(*d);
+    sync_document_button(*d);
+    return true;
+}
+
+void init_documents() {
+    for (DocumentState& e : doc_table) e = DocumentState{0, 0, 0};
+    for (FONT& f : doc_fonts) f = DOCUMENT_FONT;
+    last_document = 0;
+    size_seen = 0;
 }
 
 int16_t find_document(WINDOW win) {

@@ -1,5 +1,5 @@
 // The four documents: their windows, toolbar commands, fonts, scrolling,
-// layout and arrangement.
+// layout and arrangement, and printing them.
 #pragma once
 
 #include <vector>
@@ -7,14 +7,16 @@
 #include "catalogue.h"
 #include "demo.h"
 
-struct doc_entry {
-    WINDOW window;      // 0 when not open, -1 while being created
-    WINDOW toolbar;     // the window's document toolbar
-    int16_t button_id;  // the main toolbar's toggle button, -1 until first opened
-    int16_t closed;     // 1 while not open
-    int16_t first_line_id;
-    int16_t extra_lines;  // lines after the first
-    int16_t tiled;        // 1 after Tile, 0 after Cascade
+constexpr WINDOW BEING_CREATED = -1;
+
+// What changes about a document while the program runs; what it is stands
+// in DOCUMENTS, at the same index. Open is one fact, `window` not 0: while it
+// is, the document's toggle button is down and, for the review, the Reviews
+// item is greyed; while it is 0 the button is up and the item enabled.
+struct DocumentState {
+    WINDOW window;   // 0 when not open, BEING_CREATED while being made
+    WINDOW toolbar;  // the window's document toolbar, once made
+    int16_t tiled;   // 1 after Tile, 0 after Cascade
 };
 
 // Document toolbar commands and the document window's controls.
@@ -27,52 +29,59 @@ enum : int16_t {
     DOC_HSCROLL_ID = 40,
 };
 
-constexpr int FONT_SIZE_COUNT = 8;
-constexpr int FONT_FAMILY_COUNT = 3;
+extern DocumentState doc_table[DOCUMENT_COUNT];
+extern int16_t last_document;  // the most recently opened, 0 at start
+extern FONT doc_fonts[DOCUMENT_COUNT];
 
-extern doc_entry doc_table[DOCUMENT_COUNT];
-extern int16_t last_document;
-extern int16_t size_seen;
-extern const int16_t font_sizes[FONT_SIZE_COUNT];
-extern const int16_t font_families[FONT_FAMILY_COUNT];
-
-// Puts the table back as at start; the task window does it when it is made.
+// Puts the table and the fonts back as at start; the task window does it
+// when it is made.
 void init_documents();
 
 // Opens or closes the document of a main toolbar button and brings the
-// button and the Reviews item into line; false for any other button.
+// button and the Reviews item into line; false, and nothing done, for any
+// other button. Ends the program (XVT_FATAL) when the window or its toolbar
+// cannot be made.
 bool document_command(int16_t button);
-void open_or_close_document(int16_t button, const char* title, int16_t index);
-void sync_document_button(int16_t button, int16_t index);
-int16_t find_document(WINDOW win);  // -1 when none
+// The index of the document whose window is `win`, or of the one being
+// made; -1 when none.
+int16_t find_document(WINDOW win);
+// A document window's handler; always 0. Ends the program (XVT_FATAL) when
+// the window's toolbar cannot be made.
 int32_t doc_eh(WINDOW win, EVENT* ep);
+// A document toolbar item of `win`; any other item does nothing. Close
+// closes `win` even when it is no document's.
 void doc_toolbar_command(WINDOW win, int16_t item);
+// The size (DOC_CMD_SIZE) or family chosen in `win`'s list; nothing for a
+// window that is no document's or a list without a selection.
 void change_document_font(WINDOW win, int16_t list);
+// Scrolls the text as a scroll bar's notice asks; nothing for a null notice
+// or an action scroll bars do not send.
 void scroll_document(TXEDIT tx, const CONTROL_INFO* info);
+// The text-edit's scroll callback: sets the window's bars' ranges and
+// thumbs; -1 in an argument means that value did not change. A text-edit
+// without a window sets nothing.
 void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset);
 
 // Where the text and the vertical scroll bar sit in a document window's
 // client rectangle, with or without the horizontal bar under the text.
 RCT document_text_rect(const RCT& client, bool has_bar);
 RCT document_vbar_rect(const RCT& client, bool has_bar);
+// Where document windows open: in the task window's client area below the
+// main toolbar, 10 pixels in from the sides and `bottom` above the foot;
+// against an empty rectangle when there is no task window.
+RCT opening_rect(int16_t bottom);
 // The open document windows, in the order the toolkit lists them.
 std::vector<WINDOW> document_windows();
+// Fits `win`'s text and scroll bars to its size; a window that is no
+// document's gets its errors from the toolkit and nothing else.
 void layout_document(WINDOW win);
+// Tile and Cascade of the Window menu; nothing when no document is open.
 void tile_documents();
 void cascade_documents();
 
 // Printing: one job at a time, its print window 0 when none runs.
 extern WINDOW print_window;
-struct PrintGeometry {
-    int32_t line_height;  // leading + ascent + descent of the print font
-    int32_t descent;
-    int32_t page_height;
-};
-struct PrintPlace {
-    int32_t page;  // from 0
-    int32_t baseline;
-};
-// 1 when the document went to the printer (or its file).
+// 1 when `win`'s document went to the printer (or its file); 0 with a note
+// for window 0, no print record, or a job already running, and 0 for a
+// window that is no document's or a job that failed or was cancelled.
 int16_t print_document(WINDOW win);
-// Draws the lines of `page` into the band.
-void print_band(const RCT* band, int16_t first, int32_t page, int16_t extra, const PrintGeometry& g);

@@ -7,9 +7,9 @@
 
 constexpr int32_t KIOSK_IDLE_DEFAULT = 90;  // seconds
 constexpr int32_t KIOSK_IDLE_MIN = 10, KIOSK_IDLE_MAX = 3600;
-constexpr int32_t KIOSK_CHECK_MS = 1000;         // how often the idle time is looked at
+constexpr int32_t KIOSK_CHECK_MS = 1000;          // how often the idle time is looked at
 constexpr int32_t KIOSK_POINTER_STILL_MS = 3000;  // the pointer hides after this
-constexpr int16_t MENU_STAFF_QUIT = 690;         // the staff's chord, Ctrl+Alt+Q
+constexpr int16_t MENU_STAFF_QUIT = 690;          // the staff's chord, Ctrl+Alt+Q
 
 struct KioskSettings {
     bool on = false;
@@ -18,22 +18,31 @@ struct KioskSettings {
 // Set from the command line before the task window is made.
 extern KioskSettings kiosk_settings;
 
+// Whether the program runs as a kiosk; the setting does not change once the
+// task window is made.
 bool kiosk_mode();
-// The task window's attributes for the mode; before it is made.
+// The task window's attributes for the mode; before it is made. Nothing
+// outside kiosk mode, as for all of these below.
 void kiosk_prepare();
-// Once the task window and its toolbar are made, and when it goes.
+// Once the task window and its toolbar are made, and when it goes: Exit and
+// Print setup greyed, the staff's chord, the idle timer on `task` and the
+// still pointer hidden. A bad `task` gets no timer: the show never comes
+// back on its own.
 void kiosk_start(WINDOW task);
 void kiosk_stop();
-// A task-window timer: true when it was the kiosk's own.
+// A task-window timer: true when it was the kiosk's own, whether or not it
+// brought the show back.
 bool kiosk_timer(int32_t id);
 // A menu command the kiosk answers itself (a refused one, or the staff's
-// chord): true when it did.
+// chord): true when it did. The chord closes `task`, ending the program.
 bool kiosk_command(WINDOW task, int16_t tag);
-// Whether a visitor may end the program this way, or print.
+// True when a visitor is refused: ending the program, always in kiosk mode;
+// printing, there only without a printer.
 bool kiosk_refuses_exit();
 bool kiosk_refuses_print();
-// A new document's toolbar: its Print button shows whether it prints.
+// A new document's toolbar: its Print button shows whether it prints. A
+// toolbar without that button is left alone.
 void kiosk_document_toolbar(WINDOW toolbar);
 // Back to the show: documents closed as their Close button closes them,
-// dialogs dismissed, slide 0 and the timer running.
+// dialogs dismissed, slide 0 and the timer running, whatever the mode.
 void kiosk_return_to_show();

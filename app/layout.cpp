@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "documents.h"
+#include "narrow.h"
 
 namespace {
 
@@ -13,18 +14,19 @@ constexpr int16_t BAR_WIDTH = 20;  // the vertical bar's width
 constexpr int16_t RIGHT_GAP = BAR_WIDTH + SIDE;
 constexpr int16_t WIDER_THAN_TEXT = 50;  // no horizontal bar needed beyond this
 constexpr int16_t WIDE_WINDOW = 600;     // a kept horizontal bar goes above this
-constexpr int16_t CASCADE_TOP = 70, CASCADE_SIDE = 10, CASCADE_BOTTOM = 10;
+constexpr int16_t OPENING_TOP = 70, OPENING_SIDE = 10;
+constexpr int16_t CASCADE_BOTTOM = 10;
 
-struct Thresholds {
-    int16_t create_low;  // N: a new or moved bar sits low below this height
-    int16_t keep_low;    // K: the same for a bar kept on a wide window
+// Window heights below which the horizontal bar sits low, 2 pixels above
+// the foot rather than 10.
+struct LowBarHeights {
+    int16_t placed_below;  // a bar added or moved because the text is wider than the window
+    int16_t kept_below;    // a bar kept on a window not wide enough to lose it
 };
 
-int16_t s16(int v) { return static_cast<int16_t>(v); }
-
 RCT hbar_rect(const RCT& c, bool low) {
-    return low ? RCT{s16(c.bottom - 22), s16(c.left + SIDE), s16(c.bottom - 2), s16(c.right - RIGHT_GAP)}
-               : RCT{s16(c.bottom - 30), s16(c.left + SIDE), s16(c.bottom - 10), s16(c.right - RIGHT_GAP)};
+    return low ? RCT{i16(c.bottom - 22), i16(c.left + SIDE), i16(c.bottom - 2), i16(c.right - RIGHT_GAP)}
+               : RCT{i16(c.bottom - 30), i16(c.left + SIDE), i16(c.bottom - 10), i16(c.right - RIGHT_GAP)};
 }
 
 // The text and the vertical bar beside it, down to the same bottom.
@@ -37,14 +39,14 @@ void place_text(WINDOW win, TXEDIT tx, const RCT& c, bool has_bar) {
 
 // Adds, moves or removes the horizontal bar by how much wider the window
 // is than its text was; true when the bar was removed.
-bool fit_horizontal_bar(WINDOW win, TXEDIT tx, const RCT& c, Thresholds low) {
+bool fit_horizontal_bar(WINDOW win, TXEDIT tx, const RCT& c, LowBarHeights low) {
     RCT v{};
     XVTWI_TX_GET_VIEW(tx, &v);
     int w = c.right - c.left, h = c.bottom - c.top, vw = v.right - v.left;
     WINDOW bar = GET_CTL_WINDOW(win, DOC_HSCROLL_ID);
     bool has_bar = true, removed = false;
     if (w < vw + WIDER_THAN_TEXT) {
-        RCT r = hbar_rect(c, h < low.create_low);
+        RCT r = hbar_rect(c, h < low.placed_below);
         if (!bar)
             CREATE_CONTROL(WC_HSCROLL, &r, "", win, 0, 0, DOC_HSCROLL_ID);
         else
@@ -55,7 +57,7 @@ bool fit_horizontal_bar(WINDOW win, TXEDIT tx, const RCT& c, Thresholds low) {
             has_bar = false;
             removed = true;
         } else {
-            RCT r = hbar_rect(c, h < low.keep_low);
+            RCT r = hbar_rect(c, h < low.kept_below);
             MOVE_WINDOW(bar, &r);
         }
     } else {
@@ -76,22 +78,26 @@ void invalidate_client(WINDOW win) {
     INVALIDATE_RECT(win, &c);
 }
 
-TXEDIT text_of(WINDOW win) { return static_cast<TXEDIT>(GET_APP_DATA(win)); }
-
 }  // namespace
 
 RCT document_text_rect(const RCT& c, bool has_bar) {
-    return RCT{s16(c.top + TEXT_TOP), s16(c.left + SIDE), s16(c.bottom - (has_bar ? 30 : 2)), s16(c.right - RIGHT_GAP)};
+    return RCT{i16(c.top + TEXT_TOP), i16(c.left + SIDE), i16(c.bottom - (has_bar ? 30 : 2)), i16(c.right - RIGHT_GAP)};
 }
 
 RCT document_vbar_rect(const RCT& c, bool has_bar) {
     RCT text = document_text_rect(c, has_bar);
-    return RCT{text.top, s16(c.right - RIGHT_GAP), text.bottom, s16(c.right - SIDE)};
+    return RCT{text.top, i16(c.right - RIGHT_GAP), text.bottom, i16(c.right - SIDE)};
+}
+
+RCT opening_rect(int16_t bottom) {
+    RCT t = client_of(task_window());
+    return RCT{i16(t.top + OPENING_TOP), i16(t.left + OPENING_SIDE), i16(t.bottom - bottom),
+               i16(t.right - OPENING_SIDE)};
 }
 
 std::vector<WINDOW> document_windows() {
     std::vector<WINDOW> out;
-    WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    WINDOW task = task_window();
     XVT_SLIST list = LIST_WINDOWS();
     for (SLIST_ITEM e = SLIST_FIRST(list); e; e = SLIST_NEXT(list, e)) {
         long data = 0;
@@ -105,7 +111,7 @@ std::vector<WINDOW> document_windows() {
 
 void layout_document(WINDOW win) {
     TXEDIT tx = text_of(win);
-    if (fit_horizontal_bar(win, tx, client_of(win), Thresholds{50, 60})) TX_RESET(tx);
+    if (fit_horizontal_bar(win, tx, client_of(win), LowBarHeights{.placed_below = 50, .kept_below = 60})) TX_RESET(tx);
     int32_t lines = TX_GET_NUM_LINES(tx), first = 0, offset = 0;
     TX_GET_ORIGIN(tx, nullptr, nullptr, &first, &offset);
     update_scroll_bars(tx, first, lines, offset);
@@ -121,9 +127,9 @@ void tile_documents() {
     int cols = static_cast<int>(per_row);
     if (static_cast<int>(std::ceil(per_row)) != cols) ++rows;
 
-    RCT t = client_of(GET_VALUE(0, ATTR_TASK_WINDOW));
+    WINDOW task = task_window();
+    RCT t = client_of(task);
     int cell_w = t.right / cols, cell_h = t.bottom / rows;
-    WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW);
     for (int k = 0; k < n; ++k) {
         WINDOW win = docs[static_cast<size_t>(k)];
         RESTORE_WINDOW(win);  // a minimized one takes its cell like the others
@@ -133,11 +139,11 @@ void tile_documents() {
         PNT corners[2] = {{c.top, c.left}, {c.bottom, c.right}};
         TRANSLATE_POINTS(win, task, corners, 2);
         if (!GET_OUTER_RECT(win, &outer)) continue;
-        RCT cell{s16(y + corners[0].v - outer.top), s16(x + corners[0].h - outer.left),
-                 s16(y + cell_h - (outer.bottom - corners[1].v)), s16(x + cell_w - (outer.right - corners[1].h))};
+        RCT cell{i16(y + corners[0].v - outer.top), i16(x + corners[0].h - outer.left),
+                 i16(y + cell_h - (outer.bottom - corners[1].v)), i16(x + cell_w - (outer.right - corners[1].h))};
         MOVE_WINDOW(win, &cell);
         TXEDIT tx = text_of(win);
-        fit_horizontal_bar(win, tx, client_of(win), Thresholds{50, 50});
+        fit_horizontal_bar(win, tx, client_of(win), LowBarHeights{.placed_below = 50, .kept_below = 50});
         update_scroll_bars(tx, 0, TX_GET_NUM_LINES(tx), 0);
         TX_RESET(tx);
         invalidate_client(win);
@@ -147,13 +153,11 @@ void tile_documents() {
 void cascade_documents() {
     std::vector<WINDOW> docs = document_windows();
     if (docs.empty()) return;
-    RCT t = client_of(GET_VALUE(0, ATTR_TASK_WINDOW));
     int sx = GET_VALUE(0, ATTR_DOC_STAGGER_HORZ), sy = GET_VALUE(0, ATTR_DOC_STAGGER_VERT);
-    RCT base{s16(t.top + CASCADE_TOP), s16(t.left + CASCADE_SIDE), s16(t.bottom - CASCADE_BOTTOM),
-             s16(t.right - CASCADE_SIDE)};
+    RCT base = opening_rect(CASCADE_BOTTOM);
     int k = 1;
     for (WINDOW win : docs) {
-        RCT r{s16(base.top + k * sy), s16(base.left + k * sx), s16(base.bottom + k * sy), s16(base.right + k * sx)};
+        RCT r{i16(base.top + k * sy), i16(base.left + k * sx), i16(base.bottom + k * sy), i16(base.right + k * sx)};
         ++k;
         RESTORE_WINDOW(win);
         MOVE_WINDOW(win, &r);

@@ -30,8 +30,8 @@ void menu_command(WINDOW win, int16_t tag) {
             break;
         case MENU_TILE:
         case MENU_CASCADE:
-            for (doc_entry& e : doc_table)
-                if (e.window != 0 && e.window != -1) e.tiled = tag == MENU_TILE;
+            for (DocumentState& e : doc_table)
+                if (e.window != 0 && e.window != BEING_CREATED) e.tiled = tag == MENU_TILE;
             if (tag == MENU_TILE)
                 tile_documents();
             else

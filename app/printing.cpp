@@ -3,19 +3,24 @@
 #include <cstdio>
 
 #include "documents.h"
+#include "narrow.h"
 
 WINDOW print_window;
+PRINT_RCD* print_record;
 
 namespace {
 
 constexpr int16_t LEFT_MARGIN = 50;
 constexpr int16_t FIRST_BASELINE = 75;  // below the top of every page
 
-const char* const JOB_TITLES[DOCUMENT_COUNT] = {
-    "Printing informations on Tarvex ",
-    "Printing Questions on Tarvex ",
-    "Printing Order form on Tarvex",
-    "Printing review on Tarvex",
+struct PrintGeometry {
+    int32_t line_height;  // leading + ascent + descent of the print font
+    int32_t descent;
+    int32_t page_height;
+};
+struct PrintPlace {
+    int32_t page;  // from 0
+    int32_t baseline;
 };
 
 // The next line's page and baseline. Every line prints whole: one whose
@@ -29,7 +34,7 @@ PrintPlace next_line(PrintPlace at, const PrintGeometry& g) {
 // Print setup is greyed while a job runs: the job prints on the printer it
 // started with.
 void enable_print_setup(bool enable) {
-    if (WINDOW task = GET_VALUE(0, ATTR_TASK_WINDOW)) WIN_MENU_ENABLE(task, MENU_PRINT_SETUP, enable);
+    if (WINDOW task = task_window()) WIN_MENU_ENABLE(task, MENU_PRINT_SETUP, enable);
 }
 
 void end_job() {
@@ -38,16 +43,31 @@ void end_job() {
     enable_print_setup(true);
 }
 
+// Draws the lines of `page` into the band.
+void print_band(const RCT*, int16_t first, int32_t page, int16_t extra, const PrintGeometry& g) {
+    // The band is the whole page: every line of the page goes into it.
+    PrintPlace at{0, FIRST_BASELINE};
+    for (int32_t j = 0; j <= extra && at.page <= page; ++j, at = next_line(at, g)) {
+        if (at.page < page) continue;
+        char line[256];
+        if (!GET_RES_STR(first + j, line, sizeof line)) line[0] = '\0';
+        WIN_DRAW_TEXT(print_window, LEFT_MARGIN, i16(at.baseline), line, -1);
+    }
+}
+
 bool print_job(int32_t data) {
     auto window = static_cast<WINDOW>(data);
     if (print_window != 0) {
+        // "an other" is the program's wording and stays so on purpose;
+        // PrintingTest.ASecondJobWaitsItsTurn holds it.
         XVT_NOTE("The printing function is already used by an other window");
         return false;
     }
     int16_t i = find_document(window);
     if (i < 0 || i >= DOCUMENT_COUNT) return false;
+    const DocumentKind& d = DOCUMENTS[i];
     char title[64];
-    std::snprintf(title, sizeof title, "%s", JOB_TITLES[i]);
+    std::snprintf(title, sizeof title, "%s", d.job_title);
     print_window = NEW_PRINT_WINDOW(print_record, title);
     if (!print_window) return false;
     enable_print_setup(false);
@@ -55,7 +75,7 @@ bool print_job(int32_t data) {
     RCT page{};
     GET_CLIENT_RECT(print_window, &page);
     int32_t height = page.bottom - page.top;
-    int16_t first = doc_table[i].first_line_id, extra = doc_table[i].extra_lines;
+    int16_t first = d.first_line_id, extra = d.extra_lines;
     WIN_SET_FONT_REQUEST(print_window, FF_FIXED, FS_BOLD, 10);
     int16_t leading = 0, ascent = 0, descent = 0;
     WIN_GET_FONT_METRICS(print_window, &leading, &ascent, &descent);
@@ -78,19 +98,18 @@ bool print_job(int32_t data) {
 
 }  // namespace
 
-void print_band(const RCT*, int16_t first, int32_t page, int16_t extra, const PrintGeometry& g) {
-    // The band is the whole page: every line of the page goes into it.
-    PrintPlace at{0, FIRST_BASELINE};
-    for (int32_t j = 0; j <= extra && at.page <= page; ++j, at = next_line(at, g)) {
-        if (at.page < page) continue;
-        char line[256];
-        if (!GET_RES_STR(first + j, line, sizeof line)) line[0] = '\0';
-        WIN_DRAW_TEXT(print_window, LEFT_MARGIN, static_cast<int16_t>(at.baseline), line, -1);
+void open_print_record() { print_record = GET_PRINT_RCD(nullptr); }
+
+void free_print_record() {
+    if (print_record) {
+        FREE_PRINT_RCD(print_record);
+        print_record = nullptr;
     }
 }
 
 int16_t print_document(WINDOW win) {
     if (win == 0) {
+        // "invalide" is kept on purpose: PrintingTest.NothingPrintsWithoutARecordOrAWindow holds it.
         XVT_NOTE("Print function called with invalide window");
         return 0;
     }

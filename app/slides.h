@@ -1,5 +1,6 @@
-// The slides: how many, where their pictures and captions are in the
-// resources, and the band of the task window they are centred in.
+// The slides: how many, their sizes and caption lines, where their pictures
+// and captions are in the resources, and the band of the task window they
+// are centred in. Plain C++: resgen draws the pictures from the same table.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,26 @@ constexpr int32_t SLIDE_INTERVAL_MS = 20000;
 constexpr int16_t SLIDE_BAND_TOP = 40;     // below the toolbar
 constexpr int16_t SLIDE_BAND_BOTTOM = 43;  // above the caption band
 constexpr int16_t CAPTION_BAND_HEIGHT = 45;
+
+struct SlideShape {
+    int16_t width, height;  // of its bitmap
+    int16_t caption_lines;  // 0 to 2; the rest of its two strings are empty
+};
+
+inline constexpr SlideShape SLIDE_SHAPES[SLIDE_COUNT] = {
+    {548, 304, 2}, {491, 291, 0}, {437, 345, 1}, {634, 336, 1}, {474, 293, 2},
+    {560, 337, 1}, {618, 369, 2}, {479, 345, 1}, {560, 347, 2}, {543, 368, 0},
+};
+
+namespace slide_shape_check {
+constexpr bool all_given() {
+    for (const SlideShape& s : SLIDE_SHAPES)
+        if (s.width <= 0 || s.height <= 0 || s.caption_lines < 0 || s.caption_lines > 2) return false;
+    return true;
+}
+}  // namespace slide_shape_check
+// A slide added to the count without its row would be 0 by 0.
+static_assert(slide_shape_check::all_given(), "a size and 0 to 2 caption lines for every slide");
+
+// A slide without a caption shows no caption box at all.
+constexpr bool has_caption(int16_t slide) { return SLIDE_SHAPES[slide].caption_lines > 0; }

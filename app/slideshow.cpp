@@ -5,13 +5,12 @@
 #include "demo.h"
 #include "documents.h"
 #include "kiosk.h"
+#include "narrow.h"
 #include "picture.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"
 
 SlideShow slide_show;
-FONT doc_fonts[DOCUMENT_COUNT];
-PRINT_RCD* print_record;
 
 namespace {
 
@@ -19,40 +18,32 @@ constexpr COLOR BACKGROUND = COLOR_GRAY;
 constexpr uint32_t CAPTION_ATTRS = TX_READONLY | TX_WRAP | TX_BORDER | TX_NOCOPY | TX_NOMENU;
 constexpr int16_t LAST_SLIDE = SLIDE_COUNT - 1;
 
-WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
-
 RCT caption_band(const RCT& c) {
-    return RCT{static_cast<int16_t>(c.bottom - CAPTION_BAND_HEIGHT), static_cast<int16_t>(c.left + 2),
-               static_cast<int16_t>(c.bottom - 3), static_cast<int16_t>(c.right - 2)};
+    return RCT{i16(c.bottom - CAPTION_BAND_HEIGHT), i16(c.left + 2), i16(c.bottom - 3), i16(c.right - 2)};
 }
 
 // Slides without a caption park the empty box out of view: its top below
 // the client area, its bottom above its top.
-RCT hidden_caption(const RCT& c) {
-    return RCT{static_cast<int16_t>(c.bottom + 45), static_cast<int16_t>(c.left + 2), static_cast<int16_t>(c.top + 30),
-               static_cast<int16_t>(c.right - 2)};
-}
+RCT hidden_caption(const RCT& c) { return RCT{i16(c.bottom + 45), i16(c.left + 2), i16(c.top + 30), i16(c.right - 2)}; }
 
 void create(WINDOW win) {
     slide_show = SlideShow{};
     slide_show.slide_timer = SET_TIMER(win, SLIDE_INTERVAL_MS);
     KEEP_SCREEN_AWAKE(slide_show.slide_timer != 0);
-    for (FONT& f : doc_fonts) f = FONT{FF_HELVETICA, FS_BOLD, 10};
     init_documents();
     CLEAR_WINDOW(win, BACKGROUND);
-    print_record = GET_PRINT_RCD(nullptr);
+    open_print_record();
 
     RCT client;
     GET_CLIENT_RECT(win, &client);
     RCT band = caption_band(client);
-    FONT font = SELECT_FONT(FF_HELVETICA, FS_BOLD, 10);
+    FONT font = SELECT_FONT(DOCUMENT_FONT.family, DOCUMENT_FONT.style, DOCUMENT_FONT.size);
     slide_show.caption_tx = TX_CREATE(win, &band, CAPTION_ATTRS, &font, 0, 0);
     SET_APP_DATA(win, slide_show.caption_tx);
     // Minimized documents line up above the caption, not over it.
     SET_MINIMIZED_MARGIN(win, CAPTION_BAND_HEIGHT);
 
-    for (int16_t i = 0; i < SLIDE_COUNT; ++i)
-        slide_show.slide_bitmaps[i] = static_cast<int16_t>(FIRST_SLIDE_BITMAP + i);
+    for (int16_t i = 0; i < SLIDE_COUNT; ++i) slide_show.slide_bitmaps[i] = i16(FIRST_SLIDE_BITMAP + i);
     slide_show.main_toolbar =
         toolbar_create(MAIN_TOOLBAR_ID, 0, 0, 0, 0, MAIN_TOOLBAR_COUNT, main_toolbar_def, win, 0, 0, "");
     if (!slide_show.main_toolbar) XVT_FATAL("unable to create toolbar window");
@@ -61,11 +52,8 @@ void create(WINDOW win) {
 }
 
 void destroy(WINDOW win) {
-    if (print_record) {
-        FREE_PRINT_RCD(print_record);
-        print_record = nullptr;
-    }
-    if (GET_APP_DATA(win) != 0) TX_DESTROY(static_cast<TXEDIT>(GET_APP_DATA(win)));
+    free_print_record();
+    if (GET_APP_DATA(win) != 0) TX_DESTROY(text_of(win));
     slide_show.caption_tx = BAD_TXEDIT;
     stop_slide_timer();
     kiosk_stop();
@@ -74,7 +62,7 @@ void destroy(WINDOW win) {
 // Each slide has two caption lines.
 int caption_index(int16_t slide) { return 2 * slide; }
 
-int16_t wrapped(int k) { return static_cast<int16_t>((k + SLIDE_COUNT) % SLIDE_COUNT); }
+int16_t wrapped(int k) { return i16((k + SLIDE_COUNT) % SLIDE_COUNT); }
 
 // Every way the show moves ends here: the slide drawn, its caption shown.
 void show_slide(WINDOW win, int16_t slide) {
@@ -144,22 +132,21 @@ void draw_slide(WINDOW win) {
     GET_CLIENT_RECT(win, &c);
     // 16-bit divisions truncating towards zero, each half on its own.
     int16_t width = frame.right, height = frame.bottom;
-    auto x = static_cast<int16_t>((c.right - c.left) / 2 - width / 2);
-    auto band = static_cast<int16_t>((c.bottom - SLIDE_BAND_BOTTOM) - (c.top + SLIDE_BAND_TOP));
-    auto y = static_cast<int16_t>(band / 2 + SLIDE_BAND_TOP - height / 2);
+    auto x = i16((c.right - c.left) / 2 - width / 2);
+    auto band = i16((c.bottom - SLIDE_BAND_BOTTOM) - (c.top + SLIDE_BAND_TOP));
+    auto y = i16(band / 2 + SLIDE_BAND_TOP - height / 2);
     if (!picture_draw_at(win, pic, x, y)) XVT_NOTE("Cannot draw this picture");
     PICTURE_FREE(pic);
     // A screen reader finds the picture where it is drawn, not over the
     // toolbar and documents around it.
-    RCT drawn{y, x, static_cast<int16_t>(y + height), static_cast<int16_t>(x + width)};
+    RCT drawn{y, x, i16(y + height), i16(x + width)};
     WIN_SET_ACCESSIBLE_RECT(win, &drawn);
 }
 
 void show_caption(WINDOW win) {
     RCT c{};
     GET_CLIENT_RECT(win, &c);
-    RCT rect =
-        (slide_show.current_slide == 1 || slide_show.current_slide == LAST_SLIDE) ? hidden_caption(c) : caption_band(c);
+    RCT rect = has_caption(slide_show.current_slide) ? caption_band(c) : hidden_caption(c);
     TX_SET_BORDER(slide_show.caption_tx, &rect);
     TX_SUSPEND(slide_show.caption_tx);
     TX_CLEAR(slide_show.caption_tx);

@@ -21,7 +21,7 @@ KioskResult bench_kiosk(const Options& opt) {
     kiosk_settings = KioskSettings{true, KIOSK_IDLE_DEFAULT};
     xvt_app_main(0, nullptr);
     xvt_test_process_events();
-    WINDOW task = driver::task_window();
+    WINDOW task = task_window();
     RCT c{};
     if (!task || !GET_CLIENT_RECT(task, &c)) {
         fail("the demonstration did not open its task window in kiosk mode");

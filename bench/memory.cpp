@@ -79,7 +79,7 @@ int demo_documents_child(int argc, char** argv, int report_fd) {
     }
     // Before the checks below: grabbing costs memory of its own.
     ResidentMemory m = resident_memory();
-    WINDOW task = driver::task_window();
+    WINDOW task = task_window();
     RCT c{};
     if (!task || !GET_CLIENT_RECT(task, &c)) return 3;
     report_values(report_fd, "area", {c.right, c.bottom});

@@ -15,7 +15,7 @@ namespace bench {
 // that runs.
 DocumentsResult bench_documents(const Options& opt) {
     DocumentsResult res;
-    WINDOW task = driver::task_window();
+    WINDOW task = task_window();
     RCT c{};
     if (!task || !GET_CLIENT_RECT(task, &c)) return res;
     paint_events();  // counting starts before the first step

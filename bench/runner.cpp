@@ -79,7 +79,7 @@ bool start_demo(int argc, char** argv) {
     xvt_test_init(&argc, argv);
     xvt_app_main(0, nullptr);
     xvt_test_process_events();
-    WINDOW task = driver::task_window();
+    WINDOW task = task_window();
     RCT c{};
     if (task && GET_CLIENT_RECT(task, &c)) return true;
     fail("the demonstration did not open its task window");

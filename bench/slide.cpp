@@ -10,7 +10,7 @@ namespace bench {
 
 AdvanceResult bench_advance(const Options& opt) {
     AdvanceResult res;
-    WINDOW task = driver::task_window();
+    WINDOW task = task_window();
     RCT c{};
     if (!task || !GET_CLIENT_RECT(task, &c)) return res;
     res.width = c.right;

@@ -7,6 +7,7 @@
 
 #include "benchmarks.h"
 #include "children.h"
+#include "demo.h"
 #include "driver.h"
 #include "xvt.h"
 #include "xvt_test.h"
@@ -65,7 +66,7 @@ int demo_startup_child(int argc, char** argv, int report_fd) {
     xvt_app_main(0, nullptr);
     xvt_test_process_events();  // the first E_UPDATE draws the slide and it is painted
     report_stage(report_fd, "painted");
-    WINDOW task = driver::task_window();
+    WINDOW task = task_window();
     return task && driver::slide_shown(task, 0) ? 0 : 3;
 }
 

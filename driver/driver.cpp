@@ -5,8 +5,6 @@
 
 namespace driver {
 
-WINDOW task_window() { return GET_VALUE(0, ATTR_TASK_WINDOW); }
-
 void click(WINDOW w) {
     xvt_test_mouse(w, E_MOUSE_DOWN, PNT{10, 10});
     xvt_test_mouse(w, E_MOUSE_UP, PNT{10, 10});

@@ -11,9 +11,6 @@
 
 namespace driver {
 
-// The running demonstration's task window; 0 when it has none.
-WINDOW task_window();
-
 // A mouse click (down and up at 10, 10) in `w`, then the events drained.
 void click(WINDOW w);
 // A click on `button` of the main toolbar, so the control's own path runs.

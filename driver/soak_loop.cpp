@@ -13,7 +13,6 @@
 namespace {
 
 using driver::press;
-using driver::task_window;
 
 bool tick(std::string& problem) {
     WINDOW task = task_window();
@@ -38,7 +37,7 @@ bool tick(std::string& problem) {
 
 bool open_doc(int16_t i, std::string& problem) {
     press(DOCUMENTS[i].button);
-    if (doc_table[i].window > 0 && !doc_table[i].closed) return true;
+    if (doc_table[i].window > 0) return true;
     problem = "document " + std::to_string(i) + " did not open";
     return false;
 }
@@ -49,7 +48,7 @@ bool close_doc(int16_t i, bool by_box, std::string& problem) {
     else
         press(DOCUMENTS[i].button);
     xvt_test_process_events();
-    if (doc_table[i].window == 0 && doc_table[i].closed) return true;
+    if (doc_table[i].window == 0) return true;
     problem = "document " + std::to_string(i) + " did not close by its " + (by_box ? "close box" : "button");
     return false;
 }
@@ -164,7 +163,7 @@ namespace {
 
 bool back_at_the_show(std::string& problem) {
     for (int16_t i = 0; i < DOCUMENT_COUNT; ++i)
-        if (doc_table[i].window != 0 || !doc_table[i].closed) {
+        if (doc_table[i].window != 0) {
             problem = "document " + std::to_string(i) + " stayed open";
             return false;
         }

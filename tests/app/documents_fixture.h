@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_fixture.h"
@@ -9,20 +10,20 @@
 #include "toglbutn.h"
 #include "toolbar.h"
 
-struct DocumentCase {
-    int16_t button;
-    int16_t index;
-    const char* title;
-    int16_t first_id;
-    int16_t lines;
-};
-
-inline const DocumentCase kDocuments[] = {
-    {CMD_INFO, DOC_INFO, "Information about Tarvex ", 700, 16},
-    {CMD_QUESTIONS, DOC_QUESTIONS, "Questions about Tarvex ", 800, 58},
-    {CMD_ORDER_FORM, DOC_ORDER_FORM, "Order Form on Tarvex", 900, 62},
-    {CMD_REVIEWS, DOC_REVIEW, "Review on Tarvex", 1100, 70},
-};
+// The documents, their buttons and lines are the program's catalogue
+// (DOCUMENTS). What a user reads on the window each button opens is stated
+// here, trailing blanks and all, since that is what the tests check.
+inline const char* window_title(int16_t button) {
+    static const std::pair<int16_t, const char*> titles[] = {
+        {CMD_INFO, "Information about Tarvex "},
+        {CMD_QUESTIONS, "Questions about Tarvex "},
+        {CMD_ORDER_FORM, "Order Form on Tarvex"},
+        {CMD_REVIEWS, "Review on Tarvex"},
+    };
+    for (const auto& [b, title] : titles)
+        if (b == button) return title;
+    return "(no title stated for this button)";
+}
 
 class DocumentTest : public DemoTest {
 protected:

@@ -80,14 +80,14 @@ TEST_F(AccessibilityTest, TheSlideIsDescribedByItsCaptionAndEachChangeIsAnnounce
 }
 
 TEST_F(AccessibilityTest, EachDocumentsTextCanBeRead) {
-    for (const DocumentCase& d : kDocuments) {
+    for (const DocumentKind& d : DOCUMENTS) {
         press(d.button);
         std::string text;
-        for (int16_t id = d.first_id; id < d.first_id + d.lines; ++id)
-            text += (id == d.first_id ? "" : "\n") + res_str(id);
+        for (int16_t id = d.first_line_id; id < d.first_line_id + d.line_count(); ++id)
+            text += (id == d.first_line_id ? "" : "\n") + res_str(id);
         XVT_TEST_ACCESSIBLE a = xvt_test_accessible(doc(d.index));
         EXPECT_EQ(a.role, "document") << d.title;
-        EXPECT_EQ(a.name, d.title);
+        EXPECT_EQ(a.name, window_title(d.button));
         EXPECT_EQ(a.value, text) << d.title;
         press(d.button);
     }

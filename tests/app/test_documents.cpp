@@ -65,8 +65,8 @@ TEST(DocumentTexts, EveryLineIsThereAndFitsAFixedPitchPage) {
 // ---- Opening and closing ------------------------------------------------------
 
 TEST_F(DocumentTest, EachButtonOpensItsDocumentAndClosesItAgain) {
-    for (const DocumentCase& d : kDocuments) {
-        SCOPED_TRACE(d.title);
+    for (const DocumentKind& d : DOCUMENTS) {
+        SCOPED_TRACE(window_title(d.button));
         press(d.button);
         WINDOW w = doc(d.index);
         ASSERT_GT(w, 0);
@@ -74,25 +74,36 @@ TEST_F(DocumentTest, EachButtonOpensItsDocumentAndClosesItAgain) {
         EXPECT_EQ(GET_PARENT(w), task);
         char title[64];
         GET_TITLE(w, title, sizeof title);
-        EXPECT_STREQ(title, d.title) << "trailing blanks included";
+        EXPECT_STREQ(title, window_title(d.button)) << "trailing blanks included";
         EXPECT_EQ(button_state(d.button), TOGLBUTN_DOWN);
-        EXPECT_EQ(doc_table[d.index].closed, 0);
-        EXPECT_EQ(doc_table[d.index].button_id, d.button);
+        for (const DocumentKind& other : DOCUMENTS) {
+            if (other.index != d.index) {
+                EXPECT_EQ(button_state(other.button), TOGLBUTN_UP) << "only its own button";
+            }
+        }
         EXPECT_TRUE(timers().empty()) << "the show stops while a document is open";
         EXPECT_EQ(xvt_test_menu_enabled(task, MENU_REVIEWS), d.index != DOC_REVIEW);
 
+        // The document is its whole block of strings: every id from its
+        // first to its last is a line, and the ids either side are not strings.
+        char none[8];
+        const int16_t first = d.first_line_id, end = static_cast<int16_t>(d.first_line_id + d.line_count());
+        EXPECT_FALSE(GET_RES_STR(first - 1, none, sizeof none)) << "the block starts at its first line";
+        EXPECT_FALSE(GET_RES_STR(end, none, sizeof none)) << "the block ends with its last line";
         std::string all;
-        for (int16_t id = d.first_id; id < d.first_id + d.lines; ++id) all += res_str(id);
+        for (int16_t id = first; id < end; ++id) {
+            EXPECT_TRUE(GET_RES_STR(id, none, sizeof none)) << "string " << id;
+            all += res_str(id);
+        }
         std::vector<std::string> shown = xvt_test_tx_lines(text(w));
-        EXPECT_GE(shown.size(), static_cast<size_t>(d.lines)) << "one line at least for every string";
+        EXPECT_GE(shown.size(), static_cast<size_t>(d.line_count())) << "one line at least for every string";
         EXPECT_EQ(joined(shown), all);
-        EXPECT_EQ(shown[0], res_str(d.first_id));
+        EXPECT_EQ(shown[0], res_str(first));
 
         press(d.button);
         EXPECT_EQ(doc(d.index), 0);
         EXPECT_EQ(GET_WINDOW_TYPE(w), 0) << "the window is gone";
         EXPECT_EQ(button_state(d.button), TOGLBUTN_UP);
-        EXPECT_EQ(doc_table[d.index].closed, 1);
         EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_REVIEWS));
         EXPECT_EQ(timers().size(), 1u) << "closing the last document starts the show again";
     }
@@ -133,7 +144,6 @@ TEST_F(DocumentTest, EveryWayOfClosingPutsTheButtonUpAndEnablesReviews) {
         xvt_test_process_events();
         EXPECT_EQ(GET_WINDOW_TYPE(w), 0);
         EXPECT_EQ(doc(DOC_REVIEW), 0);
-        EXPECT_EQ(doc_table[DOC_REVIEW].closed, 1);
         EXPECT_EQ(button_state(CMD_REVIEWS), TOGLBUTN_UP);
         EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_REVIEWS));
         EXPECT_EQ(timers().size(), 1u);
@@ -634,7 +644,7 @@ TEST_F(DocumentTest, ManyOpeningsLeaveTheTablesAsTheyWere) {
     };
     std::vector<size_t> start = sizes();
     for (int round = 0; round < 25; ++round) {
-        for (const DocumentCase& d : kDocuments) press(d.button);
+        for (const DocumentKind& d : DOCUMENTS) press(d.button);
         ASSERT_TRUE(xvt_test_choose_menu(task, round % 2 ? MENU_TILE : MENU_CASCADE));
         xvt_test_choose_list_entry(item(DOC_QUESTIONS, DOC_CMD_SIZE), round % 8);
         xvt_test_resize_client(doc(DOC_ORDER_FORM), 300, 200);

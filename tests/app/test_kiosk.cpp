@@ -50,13 +50,13 @@ protected:
 
     std::vector<WINDOW> open_documents() {
         std::vector<WINDOW> out;
-        for (const doc_entry& e : doc_table)
+        for (const DocumentState& e : doc_table)
             if (e.window != 0) out.push_back(e.window);
         return out;
     }
 
     void open_all() {
-        for (const DocumentCase& d : kDocuments) press(d.button);
+        for (const DocumentKind& d : DOCUMENTS) press(d.button);
         ASSERT_EQ(open_documents().size(), 4u);
     }
 
@@ -64,7 +64,7 @@ protected:
     // Reviews offered again, slide 0 showing and the show running.
     void expect_back_at_the_show() {
         EXPECT_TRUE(open_documents().empty());
-        for (const DocumentCase& d : kDocuments) EXPECT_EQ(button_state(d.button), TOGLBUTN_UP) << d.title;
+        for (const DocumentKind& d : DOCUMENTS) EXPECT_EQ(button_state(d.button), TOGLBUTN_UP) << d.title;
         EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_REVIEWS));
         EXPECT_EQ(slide_show.current_slide, 0);
         EXPECT_GE(find_slide(0).first, 0) << "slide 0 shows";

@@ -203,20 +203,23 @@ TEST_F(PrintingTest, PaperAlwaysGetsBoldFixedPitchType) {
 }
 
 TEST_F(PrintingTest, EachDocumentHasItsJobTitleAndFileName) {
+    // The titles are stated here, not read from the catalogue: the job's
+    // title and the file's name are what this checks.
     struct Case {
-        int16_t button, index;
+        int16_t index;
         const char* title;
         const char* file;
     };
     const Case cases[] = {
-        {CMD_INFO, DOC_INFO, "Printing informations on Tarvex ", "Information about Tarvex.pdf"},
-        {CMD_QUESTIONS, DOC_QUESTIONS, "Printing Questions on Tarvex ", "Questions about Tarvex.pdf"},
-        {CMD_ORDER_FORM, DOC_ORDER_FORM, "Printing Order form on Tarvex", "Order Form on Tarvex.pdf"},
-        {CMD_REVIEWS, DOC_REVIEW, "Printing review on Tarvex", "Review on Tarvex.pdf"},
+        {DOC_INFO, "Printing informations on Tarvex ", "Information about Tarvex.pdf"},
+        {DOC_QUESTIONS, "Printing Questions on Tarvex ", "Questions about Tarvex.pdf"},
+        {DOC_ORDER_FORM, "Printing Order form on Tarvex", "Order Form on Tarvex.pdf"},
+        {DOC_REVIEW, "Printing review on Tarvex", "Review on Tarvex.pdf"},
     };
+    static_assert(std::size(cases) == DOCUMENT_COUNT, "a job title for each document");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        print(c.button, c.index);
+        print(DOCUMENTS[c.index].button, c.index);
         XVT_TEST_PRINT job = xvt_test_last_print();
         EXPECT_TRUE(job.completed);
         EXPECT_EQ(job.title, c.title);

@@ -136,7 +136,7 @@ TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
 TEST_F(SlideShowTest, CaptionStringsHaveTheirShape) {
     for (int16_t k = 0; k < 10; ++k) {
         std::string first = res_str(500 + 2 * k), second = res_str(501 + 2 * k);
-        bool two = k == 0 || k == 4 || k == 6 || k == 8, none = k == 1 || k == 9;
+        bool two = SLIDE_SHAPES[k].caption_lines == 2, none = !has_caption(k);
         EXPECT_EQ(first.empty(), none) << k;
         EXPECT_EQ(second.empty(), !two) << k;
         for (const std::string& s : {first, second}) {
@@ -148,12 +148,13 @@ TEST_F(SlideShowTest, CaptionStringsHaveTheirShape) {
     }
 }
 
+// The bitmaps as drawn by resgen against the sizes the program and resgen
+// both read.
 TEST_F(SlideShowTest, SlideBitmapsHaveTheirSizes) {
-    const std::pair<int, int> sizes[] = {{548, 304}, {491, 291}, {437, 345}, {634, 336}, {474, 293},
-                                         {560, 337}, {618, 369}, {479, 345}, {560, 347}, {543, 368}};
-    for (int k = 0; k < 10; ++k) {
-        XVT_TEST_IMAGE bmp = xvt_test_bitmap(static_cast<int16_t>(300 + k));
-        EXPECT_EQ(std::make_pair(bmp.width, bmp.height), sizes[k]) << "slide " << k;
+    for (int k = 0; k < SLIDE_COUNT; ++k) {
+        XVT_TEST_IMAGE bmp = xvt_test_bitmap(static_cast<int16_t>(FIRST_SLIDE_BITMAP + k));
+        const std::pair<int, int> size{SLIDE_SHAPES[k].width, SLIDE_SHAPES[k].height};
+        EXPECT_EQ(std::make_pair(bmp.width, bmp.height), size) << "slide " << k;
     }
 }
 

@@ -21,9 +21,9 @@ TEST_F(HighDensityTest, TheSlideShowsAsItsBitmapDoubled) {
     XVT_TEST_IMAGE shot = xvt_test_grab(task);
     ASSERT_EQ(shot.width, 2 * c.right) << "the grab is in device pixels";
     ASSERT_EQ(shot.height, 2 * c.bottom);
-    XVT_TEST_IMAGE bmp = xvt_test_bitmap(300);
+    XVT_TEST_IMAGE bmp = xvt_test_bitmap(FIRST_SLIDE_BITMAP);
     int x = c.right / 2 - bmp.width / 2;
-    int y = (c.bottom - 43 - 40) / 2 + 40 - bmp.height / 2;
+    int y = (c.bottom - SLIDE_BAND_BOTTOM - SLIDE_BAND_TOP) / 2 + SLIDE_BAND_TOP - bmp.height / 2;
     EXPECT_TRUE(doubled_at(shot, bmp, 2 * x, 2 * y)) << "slide 0 at logical " << x << "," << y;
 }
 

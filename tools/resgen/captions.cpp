@@ -1,7 +1,6 @@
 // Keeps the slide captions in the string table in step with the slides.
 #include <QFile>
 #include <QStringList>
-#include <iterator>
 
 #include "draw.h"
 #include "output.h"
@@ -11,17 +10,17 @@
 // is, so other ranges can live in the same file.
 void update_captions(const QString& path) {
     QStringList block;
-    for (int k = 0; k < int(std::size(SLIDES)); ++k) {
+    for (int k = 0; k < SLIDE_COUNT; ++k) {
         for (int line = 0; line < 2; ++line) {
             const QString caption = QString::fromLatin1(SLIDES[k].caption[line]);
             for (QChar c : caption)
                 if (c.unicode() < 0x20 || c.unicode() > 0x7E)
                     fail(QStringLiteral("caption \"%1\" is not plain ASCII").arg(caption));
             if (caption.size() > 90) fail(QStringLiteral("caption \"%1\" is longer than 90 characters").arg(caption));
-            block << QStringLiteral("%1\t%2").arg(FIRST_CAPTION_ID + 2 * k + line).arg(caption);
+            block << QStringLiteral("%1\t%2").arg(FIRST_CAPTION_STRING + 2 * k + line).arg(caption);
         }
     }
-    const int last_caption_id = FIRST_CAPTION_ID + 2 * int(std::size(SLIDES)) - 1;
+    const int last_caption_id = FIRST_CAPTION_STRING + 2 * SLIDE_COUNT - 1;
 
     QStringList lines;
     QFile in(path);
@@ -39,7 +38,7 @@ void update_captions(const QString& path) {
     for (int i = 0; i < lines.size();) {
         bool is_number = false;
         const int id = lines[i].section('\t', 0, 0).toInt(&is_number);
-        if (!lines[i].startsWith('#') && is_number && id >= FIRST_CAPTION_ID && id <= last_caption_id) {
+        if (!lines[i].startsWith('#') && is_number && id >= FIRST_CAPTION_STRING && id <= last_caption_id) {
             if (insert_at < 0) insert_at = i;
             lines.removeAt(i);
         } else {

@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     for (const QString& sub : {QStringLiteral("bitmaps"), QStringLiteral("icons")})
         if (!QDir().mkpath(out + '/' + sub)) fail(QStringLiteral("cannot create %1/%2").arg(out, sub));
 
-    for (int k = 0; k < int(std::size(SLIDES)); ++k)
-        make_picture(QStringLiteral("%1/bitmaps/%2.bmp").arg(out).arg(FIRST_SLIDE_BITMAP + k), SLIDES[k].size,
-                     SLIDES[k].draw);
+    for (int k = 0; k < SLIDE_COUNT; ++k)
+        make_picture(QStringLiteral("%1/bitmaps/%2.bmp").arg(out).arg(FIRST_SLIDE_BITMAP + k),
+                     QSize(SLIDE_SHAPES[k].width, SLIDE_SHAPES[k].height), SLIDES[k].draw);
     for (const Picture& icon : ICONS) make_picture(out + '/' + QLatin1String(icon.file), icon.size, icon.draw);
     update_captions(out + "/strings.txt");
 

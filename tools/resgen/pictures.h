@@ -1,11 +1,14 @@
 // What resgen makes: the slides with their captions, the toolbar buttons and
-// the program icon. Slide k becomes bitmap 300 + k with captions 500 + 2k
-// and 501 + 2k.
+// the program icon. The slides' count, sizes, caption line counts and
+// resource ids are the program's own (app/slides.h).
 #pragma once
 
 #include <QPainter>
 #include <QRect>
 #include <QSize>
+#include <iterator>
+
+#include "slides.h"
 
 using DrawFn = void (*)(QPainter&, const QRect&);
 
@@ -33,45 +36,48 @@ void draw_print_icon(QPainter& p, const QRect& r);
 void draw_close_icon(QPainter& p, const QRect& r);
 void draw_program_icon(QPainter& p, const QRect& r);
 
-constexpr int FIRST_SLIDE_BITMAP = 300;
-constexpr int FIRST_CAPTION_ID = 500;
-
+// Slide k of the program: its picture is drawn at SLIDE_SHAPES[k]'s size.
 struct Slide {
-    QSize size;
     DrawFn draw;
     const char* caption[2];  // the two caption lines shown under the slide
 };
 
 inline constexpr Slide SLIDES[] = {
-    {{548, 304},
-     draw_console_slide,
+    {draw_console_slide,
      {"Tarvex simulates the workload of many users on a file server from one console.",
       "Workload scripts drive real client PCs, so the server sees genuine network traffic."}},
-    {{491, 291}, draw_title_slide, {"", ""}},
-    {{437, 345},
-     draw_catalogue_slide,
+    {draw_title_slide, {"", ""}},
+    {draw_catalogue_slide,
      {"The catalogue holds 87 ready-made tests for reading, writing, locking and mixed work.", ""}},
-    {{634, 336},
-     draw_editor_slide,
-     {"The script editor models any application's file access, command by command.", ""}},
-    {{474, 293},
-     draw_throughput_slide,
+    {draw_editor_slide, {"The script editor models any application's file access, command by command.", ""}},
+    {draw_throughput_slide,
      {"Charts show how throughput changes as more clients load the server.",
       "You see exactly where adding users stops adding performance."}},
-    {{560, 337}, draw_scheduler_slide, {"Schedule test runs overnight and find the graphs ready in the morning.", ""}},
-    {{618, 369},
-     draw_utilisation_slide,
+    {draw_scheduler_slide, {"Schedule test runs overnight and find the graphs ready in the morning.", ""}},
+    {draw_utilisation_slide,
      {"Tarvex plots server utilisation against performance to show where the bottleneck is.",
       "Watch CPU and disk load rise while checking response times against your limits."}},
-    {{479, 345},
-     draw_report_slide,
-     {"Detailed reports give throughput and response times for every test in a run.", ""}},
-    {{560, 347},
-     draw_comparison_slide,
+    {draw_report_slide, {"Detailed reports give throughput and response times for every test in a run.", ""}},
+    {draw_comparison_slide,
      {"Compare two file servers under identical workloads before you buy.",
       "Every test runs the same way each time, so the results are fair and repeatable."}},
-    {{543, 368}, draw_closing_slide, {"", ""}},
+    {draw_closing_slide, {"", ""}},
 };
+
+namespace slide_check {
+constexpr bool captions_match_shapes() {
+    for (int k = 0; k < SLIDE_COUNT; ++k) {
+        int lines = 0;
+        for (const char* line : SLIDES[k].caption) lines += line[0] != '\0';
+        // The lines in use come first: an empty first line with a second
+        // one would show as a caption starting with a blank line.
+        if (lines != SLIDE_SHAPES[k].caption_lines || (lines == 1 && SLIDES[k].caption[0][0] == '\0')) return false;
+    }
+    return true;
+}
+}  // namespace slide_check
+static_assert(std::size(SLIDES) == SLIDE_COUNT, "one drawing for each of the program's slides");
+static_assert(slide_check::captions_match_shapes(), "each slide's caption lines as many as SLIDE_SHAPES says");
 
 struct Picture {
     const char* file;  // under the resources directory
