@@ -1,8 +1,11 @@
 #include "toolbar_defs.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
-char main_strings[MAIN_TOOLBAR_COUNT][32] = {
+char main_strings[][32] = {
     "AUTOSIZED",  // the title: it is never read as an option
     "HEIGHT=37",    "TASK_WIN",
     "SEPARATOR=12", "PICBUTN=101,201,\"Previous\"",
@@ -14,7 +17,7 @@ char main_strings[MAIN_TOOLBAR_COUNT][32] = {
     "SEPARATOR=12", "TOGLBUTN=107,207,\"Reviews\"",
 };
 
-char doc_strings[DOC_TOOLBAR_COUNT][48] = {
+char doc_strings[][48] = {
     "AUTOSIZED",
     "SEPARATOR=12",
     "PICBUTN=112,212,\"Close\"",
@@ -26,15 +29,22 @@ char doc_strings[DOC_TOOLBAR_COUNT][48] = {
     "LISTBUTTON=114,\"Helvetica;Times;Courier\"",
 };
 
+static_assert(std::size(main_strings) == MAIN_TOOLBAR_COUNT, "MAIN_TOOLBAR_COUNT counts main_strings");
+static_assert(std::size(doc_strings) == DOC_TOOLBAR_COUNT, "DOC_TOOLBAR_COUNT counts doc_strings");
+
+// Each string in order, then the null pointer that ends the list.
+template <std::size_t N, std::size_t W>
+bool point_at(char (&strings)[N][W], char* (&def)[N + 1]) {
+    for (std::size_t i = 0; i < N; ++i) def[i] = strings[i];
+    def[N] = nullptr;
+    return true;
+}
+
 }  // namespace
 
-char* main_toolbar_def[MAIN_TOOLBAR_COUNT + 1] = {
-    main_strings[0],  main_strings[1],  main_strings[2],  main_strings[3],  main_strings[4],  main_strings[5],
-    main_strings[6],  main_strings[7],  main_strings[8],  main_strings[9],  main_strings[10], main_strings[11],
-    main_strings[12], main_strings[13], main_strings[14], main_strings[15], main_strings[16], nullptr,
-};
+char* main_toolbar_def[MAIN_TOOLBAR_COUNT + 1];
+char* doc_toolbar_def[DOC_TOOLBAR_COUNT + 1];
 
-char* doc_toolbar_def[DOC_TOOLBAR_COUNT + 1] = {
-    doc_strings[0], doc_strings[1], doc_strings[2], doc_strings[3], doc_strings[4],
-    doc_strings[5], doc_strings[6], doc_strings[7], doc_strings[8], nullptr,
-};
+namespace {
+const bool lists_pointed = point_at(main_strings, main_toolbar_def) && point_at(doc_strings, doc_toolbar_def);
+}  // namespace
