@@ -176,8 +176,6 @@ void record_message(XVT_MESSAGE_KIND kind, const std::string& text);
 QMenuBar* build_menubar(QWidget* owner, int16_t menu_id, WINDOW win, std::map<int16_t, QAction*>& actions);
 void reset_text_edits();
 
-// The drawable client widget of a window.
-QWidget* make_surface(WINDOW win, QWidget* parent);
 // Document frames: made around a client, moved by their client rectangle,
 // brought to the front; the cascade step of attributes 408 and 409; the
 // close box pressed.
@@ -187,7 +185,6 @@ void move_doc_frame(WinRec* rec, const QRect& client_rect);
 void front_doc_frame(WinRec* rec);
 int32_t doc_frame_metric(int32_t attr);
 bool press_doc_close_box(WINDOW win);
-void reset_resources();
 
 // Screen readers: a drawable surface speaks for its window; the text of a
 // window's text-edits, paragraphs on lines of their own.

@@ -299,11 +299,6 @@ void PLATFORM_DELETE_FONT(int32_t font) {
 
 // ---- Testing surface ------------------------------------------------------
 
-void xvt_test_click_control(WINDOW ctl) {
-    WinRec* rec = find_window_quiet(ctl);
-    if (auto* b = rec ? qobject_cast<QPushButton*>(rec->client.data()) : nullptr) b->click();
-}
-
 void xvt_test_choose_list_entry(WINDOW ctl, int32_t index) {
     WinRec* rec = find_window_quiet(ctl);
     auto* c = rec ? qobject_cast<QComboBox*>(rec->client.data()) : nullptr;

@@ -507,8 +507,6 @@ protected:
     }
 };
 
-QWidget* make_surface(WINDOW win, QWidget* parent) { return new Surface(win, parent); }
-
 Backend& backend() {
     static Backend b;
     return b;
