@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -13,14 +14,18 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "xvt.h"
 #include "xvt_test.h"
+#include "xvt_tx.h"
 
+class QDBusPendingCallWatcher;
 class QMenuBar;
-class QFontMetrics;
+class QMessageBox;
+class QProgressDialog;
 class QAction;
 class TimerHost;
 
@@ -74,12 +79,48 @@ struct TimerRec {
     int qt_id;
 };
 
-struct Backend {
-    std::unordered_map<WINDOW, std::unique_ptr<WinRec>> windows;
-    std::vector<WINDOW> order;  // creation order, for listing
-    WINDOW next_handle = 2;
-    WINDOW task = 0;
+// A text-edit: its paragraphs, wrapped into lines when first needed.
+struct TxLine {
+    size_t par;
+    size_t start;
+    size_t len;
+};
+struct TxRec {
+    WINDOW win = 0;
+    RCT border{};
+    uint32_t attrs = 0;
+    FONT font{};
+    std::vector<std::string> pars;
+    std::vector<TxLine> lines;
+    bool wrapped = false;
+    int widest = 0;      // pixels of the widest line, found while wrapping
+    int32_t first = 0;   // first visible line
+    int32_t offset = 0;  // horizontal pixel offset
+    int suspended = 0;
+    TX_SCROLL_CALLBACK callback = nullptr;
+    int32_t told_first = 0, told_lines = 0, told_offset = 0;
+    // What the line count is weighed against when scroll bars are sized:
+    // the lines in view, the widest line and the view's width.
+    int32_t told_visible = -1, told_widest = -1, told_view_width = -1;
+};
 
+// ---- The one record -----------------------------------------------------------
+// Everything the toolkit keeps, one part a concern. What a run builds up
+// (RunState) starts afresh at a test reset, once the windows and Qt objects
+// it holds are ended; the handle counters and what the process makes once
+// stay.
+
+// The window table.
+struct Windows {
+    std::unordered_map<WINDOW, std::unique_ptr<WinRec>> table;
+    std::vector<WINDOW> order;  // creation order, for listing
+    WINDOW task = 0;
+    WINDOW mouse_trap = 0;
+    bool focus_cues = false;  // the keyboard is in use: the focus ring shows
+};
+
+// What the program set up, asked for and was told.
+struct Program {
     int32_t task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
     int32_t drawable_task = 1;
     // A copy of the program's configuration, so it outlives the caller's.
@@ -88,31 +129,121 @@ struct Backend {
     std::string app_name;
     std::string task_title;
     int16_t errnum = 0;
-    WINDOW mouse_trap = 0;
-    bool focus_cues = false;  // the keyboard is in use: the focus ring shows
-    bool keep_first_frame = false;  // under test, when asked: the grab costs as much as a start-up
     bool quit_ok = true;
     bool quit_pending = false;  // asked to quit before the task window was ready
+};
 
-    std::map<int32_t, TimerRec> timers;
-    int32_t next_timer = 1;
-    TimerHost* timer_host = nullptr;
-
+struct Drawing {
     std::map<int32_t, QFont> fonts;  // made by the list-font shim
-    int32_t next_font = 1;
-
     std::map<PICTURE, QImage> pictures;
-    PICTURE next_picture = 1;
+};
 
-    // Testing surface.
-    bool test_mode = false;
+struct TextEdits {
+    std::map<TXEDIT, TxRec> table;
+    // 0 is never a handle: a window whose application data is 0 holds none.
+    TXEDIT next = 1;
+};
+
+// One print job at a time; its record is printing.cpp's own.
+struct PrintJob;
+struct PrintJobEnd {
+    void operator()(PrintJob* job) const;
+};
+struct Printing {
+    std::unique_ptr<PrintJob, PrintJobEnd> job;
+    std::vector<int32_t> thread_data;  // what each running print thread was given
+    RCT band{};                        // the one band of the page, handed out by address
+    // Test switches, and what the last job did.
+    QString folder_override;
+    int16_t page_height_override = 0, line_height_override = 0;
+    std::function<void(int)> page_hook;
+    bool fail_start = false;
+    XVT_TEST_PRINT last_job;
+};
+
+// The screen saver's request to keep the screen lit.
+struct ScreenSaver {
+    bool wanted = false;  // what the program asked for last
+    bool held = false;    // a cookie the screen saver gave us
+    uint cookie = 0;
+    QDBusPendingCallWatcher* asking = nullptr;  // an Inhibit not yet answered
+    int unanswered = 0;
+    bool settle_posted = false;
+    bool connect_tried = false;
+    QString connection;  // our connection's name, once made
+    // Owns the calls and the posted settle; deleting it leaves their answers unheard.
+    QObject* context = nullptr;
+    QString test_address;
+};
+
+struct Accessibility {
+    std::vector<std::string> events;  // under test: what readers were told
+};
+
+// What the tests asked for and are told.
+struct Testing {
     std::vector<XVT_TEST_MESSAGE> messages;
     std::function<void(XVT_TEST_DIALOG&)> dialog_handler;
     std::set<int16_t> hidden_bitmaps;
     std::function<bool(int16_t, WINDOW)> refuse_windows;
+    bool keep_first_frame = false;  // when asked: the grab costs as much as a start-up
+    bool pointer_held = false;      // the made-up pointer's button
+};
+
+// Never reused, not across a test reset either: a handle the program kept
+// from before still fails rather than naming something new.
+struct Handles {
+    WINDOW window = 2;
+    int32_t timer = 1;
+    int32_t font = 1;
+    PICTURE picture = 1;
+    int bus_connection = 0;  // names the screen saver's bus connections
+};
+
+// Made or learnt once and kept as long as the process runs.
+struct Process {
+    bool test_mode = false;
+    QtMessageHandler qt_messages = nullptr;  // under test: Qt's handler before ours
+    TimerHost* timer_host = nullptr;
+    // The faces registered so far, the interface font, and the measured fonts.
+    bool faces[3][4] = {};
+    bool ui_font = false;
+    std::map<std::tuple<int16_t, int16_t, int16_t, int>, QFontMetrics> metrics;
+    // The string table, read when first asked.
+    std::unordered_map<int32_t, std::string> strings;
+    bool strings_loaded = false;
+    // Shown again for every message and every print job.
+    QPointer<QMessageBox> message_box;
+    QPointer<QProgressDialog> progress_dialog;
+    // Screen readers: the factory installed, the bridge's answers owed.
+    bool accessibility_installed = false;
+    bool states_pending = false;
+    // Quitting: the signals' pipe and the session's requests.
+    int quit_pipe[2] = {-1, -1};
+    bool quit_sources = false;
+};
+
+struct RunState {
+    Windows windows;
+    Program program;
+    std::map<int32_t, TimerRec> timers;
+    Drawing drawing;
+    TextEdits text_edits;
+    Printing printing;
+    ScreenSaver screen_saver;
+    Accessibility accessibility;
+    Testing testing;
+};
+
+struct Backend : RunState {
+    Handles next;
+    Process process;
 };
 
 Backend& backend();
+// Ends the windows, the print job and the screen saver's requests, then
+// starts what a run builds up afresh.
+void reset_backend();
 
 constexpr WINDOW SCREEN_WINDOW = 1;
 // Set on a task frame that the window manager sizes but that goes back to
@@ -174,7 +305,6 @@ constexpr Qt::WindowFlags kDialogFlags =
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe);
 void record_message(XVT_MESSAGE_KIND kind, const std::string& text);
 QMenuBar* build_menubar(QWidget* owner, int16_t menu_id, WINDOW win, std::map<int16_t, QAction*>& actions);
-void reset_text_edits();
 
 // Document frames: made around a client, moved by their client rectangle,
 // brought to the front; the cascade step of attributes 408 and 409; the
@@ -205,6 +335,9 @@ std::vector<TextEditView> window_text_edits(WINDOW win);
 bool print_window_size(const WinRec* rec, QSize* size);
 void print_draw_text(const WinRec* rec, int x, int y, const QString& text);
 void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent);
-void reset_printing();
+// Cancels the running print job, if any.
+void end_print_job();
+// Lets go of the screen saver and its bus connection.
+void end_screen_saver();
 // Forgets the key chords and the hidden pointer, and sets the input clock back.
 void reset_input_watch();

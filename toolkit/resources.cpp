@@ -23,10 +23,10 @@ namespace {
 // One string per line: "<id><TAB><text>", the text running to the end of
 // the line; "#" starts a comment line.
 std::unordered_map<int32_t, std::string>& string_table() {
-    static std::unordered_map<int32_t, std::string> table;
-    static bool loaded = false;
-    if (loaded) return table;
-    loaded = true;
+    Process& process = backend().process;
+    auto& table = process.strings;
+    if (process.strings_loaded) return table;
+    process.strings_loaded = true;
     QFile file(QStringLiteral(":/strings.txt"));
     if (!file.open(QIODevice::ReadOnly)) return table;
     while (!file.atEnd()) {
@@ -130,13 +130,13 @@ DialogUnits dialog_units(const QFont& font) {
 
 bool ABOUT_BOX() {
     Backend& b = backend();
-    QJsonObject res = json_resource(QStringLiteral("dialog_%1").arg(b.about_box_id));
+    QJsonObject res = json_resource(QStringLiteral("dialog_%1").arg(b.program.about_box_id));
     if (res.isEmpty() || !qApp) {
         XVT_ERROR("Can't show the about box");
         return false;
     }
     QWidget* owner = nullptr;
-    if (WinRec* task = find_window_quiet(b.task)) owner = task->client;
+    if (WinRec* task = find_window_quiet(b.windows.task)) owner = task->client;
 
     QDialog dialog(dialog_owner(), kDialogFlags);
     dialog.setWindowTitle(res.value(QStringLiteral("title")).toString());

@@ -48,12 +48,10 @@ bool XVT_TEST_IMAGE::save_png(const char* path) const {
 namespace {
 
 // The offscreen platform says so for every new window; nothing to act on.
-QtMessageHandler previous_handler = nullptr;
-
 void quiet_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
-    if (previous_handler)
-        previous_handler(type, context, message);
+    if (QtMessageHandler previous = backend().process.qt_messages)
+        previous(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
@@ -62,7 +60,7 @@ void quiet_messages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 void xvt_test_init(int* argc, char** argv) {
     if (qApp) return;
-    previous_handler = qInstallMessageHandler(quiet_messages);
+    backend().process.qt_messages = qInstallMessageHandler(quiet_messages);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int fallback_argc = 1;
     static char name[] = "tarvex_tests";
@@ -74,7 +72,7 @@ void xvt_test_init(int* argc, char** argv) {
     before_application();
     new QApplication(*argc, argv);  // lives as long as the test program
     prepare_application();
-    backend().test_mode = true;
+    backend().process.test_mode = true;
 }
 
 void xvt_test_process_events() {
@@ -86,39 +84,14 @@ void xvt_test_process_events() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void xvt_test_reset() {
-    reset_printing();
-    reset_input_watch();
-    Backend& b = backend();
-    if (b.task) CLOSE_WINDOW(b.task);
-    std::vector<WINDOW> left = b.order;
-    for (auto it = left.rbegin(); it != left.rend(); ++it) CLOSE_WINDOW(*it);
-    xvt_test_process_events();
-    b.pictures.clear();
-    b.fonts.clear();
-    b.messages.clear();
-    b.dialog_handler = nullptr;
-    b.hidden_bitmaps.clear();
-    b.refuse_windows = nullptr;
-    xvt_test_clear_accessibility_events();
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    b.errnum = 0;
-    b.task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
-    b.drawable_task = 1;
-    b.mouse_trap = 0;
-    b.focus_cues = false;
-    b.keep_first_frame = false;
-    b.quit_pending = false;
-    reset_text_edits();
-    xvt_test_session_bus("");
-}
+void xvt_test_reset() { reset_backend(); }
 
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     QWidget* target = client_of(win);
     if (!target) return;
     QPoint global = target->mapToGlobal(QPoint(where.h, where.v));
     // A captured mouse reports to the capturing window, as on the platform.
-    if (QWidget* trap = client_of(backend().mouse_trap)) target = trap;
+    if (QWidget* trap = client_of(backend().windows.mouse_trap)) target = trap;
     QPointF local = target->mapFromGlobal(global);
     QEvent::Type qtype;
     switch (type) {
@@ -145,7 +118,7 @@ void xvt_test_pointer(WINDOW win, int16_t type, PNT where) {
     QEvent::Type qtype = type == E_MOUSE_DOWN ? QEvent::MouseButtonPress
                          : type == E_MOUSE_UP ? QEvent::MouseButtonRelease
                                               : QEvent::MouseMove;
-    static bool held = false;
+    bool& held = backend().testing.pointer_held;
     if (qtype == QEvent::MouseButtonPress) held = true;
     if (qtype == QEvent::MouseButtonRelease) held = false;
     QMouseEvent ev(qtype, QPointF(top->mapFromGlobal(global)), QPointF(global),
@@ -249,7 +222,7 @@ XVT_TEST_IMAGE xvt_test_grab(WINDOW win) {
     return test_image(client->grab().toImage());
 }
 
-void xvt_test_keep_first_frame() { backend().keep_first_frame = true; }
+void xvt_test_keep_first_frame() { backend().testing.keep_first_frame = true; }
 
 XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win) {
     WinRec* rec = find_window_quiet(win);
@@ -261,7 +234,7 @@ XVT_TEST_IMAGE xvt_test_bitmap(int16_t id) { return test_image(QImage(QStringLit
 std::vector<XVT_TEST_WINDOW> xvt_test_windows() {
     std::vector<XVT_TEST_WINDOW> out;
     Backend& b = backend();
-    for (WINDOW h : b.order) {
+    for (WINDOW h : b.windows.order) {
         WinRec* rec = find_window_quiet(h);
         if (!rec || !rec->client || !rec->outer) continue;
         QRect client = rec->client->geometry();
@@ -299,27 +272,27 @@ uint32_t xvt_test_window_flags(WINDOW win) {
 
 RCT xvt_test_screen_available() { return rct_of(QGuiApplication::primaryScreen()->availableGeometry()); }
 
-std::vector<XVT_TEST_MESSAGE> xvt_test_messages() { return backend().messages; }
+std::vector<XVT_TEST_MESSAGE> xvt_test_messages() { return backend().testing.messages; }
 
-void xvt_test_clear_messages() { backend().messages.clear(); }
+void xvt_test_clear_messages() { backend().testing.messages.clear(); }
 
 void xvt_test_on_dialog(std::function<void(XVT_TEST_DIALOG&)> handler) {
-    backend().dialog_handler = std::move(handler);
+    backend().testing.dialog_handler = std::move(handler);
 }
 
-int32_t xvt_test_live_pictures() { return static_cast<int32_t>(backend().pictures.size()); }
+int32_t xvt_test_live_pictures() { return static_cast<int32_t>(backend().drawing.pictures.size()); }
 
 WINDOW xvt_test_focus() {
     QWidget* focus = QApplication::focusWidget();
-    for (const auto& [handle, rec] : backend().windows)
+    for (const auto& [handle, rec] : backend().windows.table)
         if (focus && rec->client == focus) return handle;
     return 0;
 }
 
-int32_t xvt_test_live_windows() { return static_cast<int32_t>(backend().windows.size()); }
+int32_t xvt_test_live_windows() { return static_cast<int32_t>(backend().windows.table.size()); }
 
 void xvt_test_refuse_windows(std::function<bool(int16_t, WINDOW)> refuse) {
-    backend().refuse_windows = std::move(refuse);
+    backend().testing.refuse_windows = std::move(refuse);
 }
 
 bool xvt_test_wait_cursor() {
@@ -327,4 +300,4 @@ bool xvt_test_wait_cursor() {
     return c && c->shape() == Qt::WaitCursor;
 }
 
-void xvt_test_hide_bitmap(int16_t id) { backend().hidden_bitmaps.insert(id); }
+void xvt_test_hide_bitmap(int16_t id) { backend().testing.hidden_bitmaps.insert(id); }

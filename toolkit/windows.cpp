@@ -141,8 +141,8 @@ int16_t button_of(Qt::MouseButton button) {
 // Shows or hides the focus ring: shown after keyboard use, gone after a click.
 void set_focus_cues(bool on) {
     Backend& b = backend();
-    if (b.focus_cues == on) return;
-    b.focus_cues = on;
+    if (b.windows.focus_cues == on) return;
+    b.windows.focus_cues = on;
     if (QWidget* focused = QApplication::focusWidget()) focused->update();
 }
 
@@ -181,7 +181,7 @@ protected:
         } else
             p.fillRect(e->rect(), rec ? rec->background : QColor(Qt::white));
         // The keyboard's place among the buttons, once the keyboard is in use.
-        if (hasFocus() && rec && rec->tab_stop && backend().focus_cues) draw_focus_ring(p, rec->backing);
+        if (hasFocus() && rec && rec->tab_stop && backend().windows.focus_cues) draw_focus_ring(p, rec->backing);
     }
 
     // A dotted ring inside the bevel, every other pixel, as desktop buttons
@@ -345,7 +345,7 @@ protected:
         if (watched != windowHandle() || e->type() != QEvent::Expose) return false;
         // What the first frame holds, for the tests to compare.
         WinRec* rec = find_window_quiet(win_);
-        if (rec && client_ && backend().keep_first_frame && rec->first_frame.isNull() && windowHandle()->isExposed())
+        if (rec && client_ && backend().testing.keep_first_frame && rec->first_frame.isNull() && windowHandle()->isExposed())
             rec->first_frame = client_->grab().toImage();
         QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
         return false;
@@ -387,44 +387,43 @@ private:
 
 // Signals that ask the program to quit arrive through a pipe, so that the
 // program's handler runs on the event thread.
-int quit_pipe[2] = {-1, -1};
-
 void on_quit_signal(int) {
     char c = 1;
-    ssize_t ignored = write(quit_pipe[1], &c, 1);
+    ssize_t ignored = write(backend().process.quit_pipe[1], &c, 1);
     (void)ignored;
 }
 
 bool deliver_quit(bool query) {
     Backend& b = backend();
-    if (!b.task) return true;
-    WinRec* task = find_window_quiet(b.task);
+    if (!b.windows.task) return true;
+    WinRec* task = find_window_quiet(b.windows.task);
     if (task && !task->created) {
         // The program cannot hear it yet; it will once its window is made.
-        if (!query) b.quit_pending = true;
+        if (!query) b.program.quit_pending = true;
         return true;
     }
-    b.quit_ok = !query;
+    b.program.quit_ok = !query;
     EVENT ev{};
     ev.type = E_QUIT;
     ev.v.query.query = query;
-    deliver(b.task, ev);
-    return b.quit_ok;
+    deliver(b.windows.task, ev);
+    return b.program.quit_ok;
 }
 
 void install_quit_sources() {
-    static bool installed = false;
-    if (installed || !qApp) return;
-    installed = true;
+    Process& process = backend().process;
+    if (process.quit_sources || !qApp) return;
+    process.quit_sources = true;
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
         if (!deliver_quit(true)) manager.cancel();
     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { deliver_quit(false); });
+    int* quit_pipe = process.quit_pipe;
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, quit_pipe) != 0) return;
     auto* notifier = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char c;
-        ssize_t ignored = read(quit_pipe[0], &c, 1);
+        ssize_t ignored = read(backend().process.quit_pipe[0], &c, 1);
         (void)ignored;
         deliver_quit(false);
     });
@@ -451,7 +450,7 @@ WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EV
                    const char* title) {
     Backend& b = backend();
     auto rec = std::make_unique<WinRec>();
-    rec->handle = b.next_handle++;
+    rec->handle = b.next.window++;
     rec->kind = kind;
     rec->parent = parent;
     rec->flags = flags;
@@ -461,8 +460,8 @@ WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EV
     rec->title = title ? title : "";
     GET_NORMAL_CTOOLS(&rec->tools);
     WinRec* raw = rec.get();
-    b.windows[raw->handle] = std::move(rec);
-    b.order.push_back(raw->handle);
+    b.windows.table[raw->handle] = std::move(rec);
+    b.windows.order.push_back(raw->handle);
     return raw;
 }
 
@@ -507,13 +506,8 @@ protected:
     }
 };
 
-Backend& backend() {
-    static Backend b;
-    return b;
-}
-
 WinRec* find_window_quiet(WINDOW win) {
-    auto& w = backend().windows;
+    auto& w = backend().windows.table;
     auto it = w.find(win);
     return it == w.end() ? nullptr : it->second.get();
 }
@@ -530,7 +524,7 @@ void invalidate(WinRec* rec, const QRect& area) {
         rec->client->update();  // the platform draws its own controls
         return;
     }
-    if (rec->kind == W_TASK && !backend().drawable_task) return;
+    if (rec->kind == W_TASK && !backend().program.drawable_task) return;
     rec->pending_update |= area;
     if (!rec->update_posted) {
         rec->update_posted = true;
@@ -555,14 +549,14 @@ int32_t GET_VALUE(WINDOW win, int32_t attr) {
     }
     switch (attr) {
         case ATTR_SCREEN_WINDOW: return SCREEN_WINDOW;
-        case ATTR_TASK_WINDOW: return b.task;
+        case ATTR_TASK_WINDOW: return b.windows.task;
         case ATTR_HAVE_COLOR: return 1;
         case ATTR_INSTANCE: return 1;
         case ATTR_MULTIPLE_DOC_MODE: return 0;
         case ATTR_DOC_STAGGER_HORZ:
         case ATTR_DOC_STAGGER_VERT: return qApp ? doc_frame_metric(attr) : 0;
-        case ATTR_DRAWABLE_TASK_WIN: return b.drawable_task;
-        case ATTR_TASK_WIN_FLAGS: return b.task_flags;
+        case ATTR_DRAWABLE_TASK_WIN: return b.program.drawable_task;
+        case ATTR_TASK_WIN_FLAGS: return b.program.task_flags;
         default: SET_XVTERRNO(XVT_ERR_BAD_ARG); return 0;
     }
 }
@@ -574,41 +568,41 @@ void SET_VALUE(WINDOW win, int32_t attr, int32_t value) {
         return;
     }
     switch (attr) {
-        case ATTR_TASK_WIN_FLAGS: b.task_flags = value; break;
-        case ATTR_DRAWABLE_TASK_WIN: b.drawable_task = value; break;
+        case ATTR_TASK_WIN_FLAGS: b.program.task_flags = value; break;
+        case ATTR_DRAWABLE_TASK_WIN: b.program.drawable_task = value; break;
         default: SET_XVTERRNO(XVT_ERR_BAD_ARG); break;
     }
 }
 
-void QUIT_OK(bool ok) { backend().quit_ok = ok; }
+void QUIT_OK(bool ok) { backend().program.quit_ok = ok; }
 
 void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config) {
     Backend& b = backend();
-    if (!qApp || !config || !task_eh || b.task) {
+    if (!qApp || !config || !task_eh || b.windows.task) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return;
     }
-    b.menu_bar_id = config->menu_bar_id;
-    b.about_box_id = config->about_box_id;
-    b.app_name = config->app_name ? config->app_name : "";
-    b.task_title = config->task_title ? config->task_title : "";
+    b.program.menu_bar_id = config->menu_bar_id;
+    b.program.about_box_id = config->about_box_id;
+    b.program.app_name = config->app_name ? config->app_name : "";
+    b.program.task_title = config->task_title ? config->task_title : "";
     install_quit_sources();
 
-    uint32_t flags = static_cast<uint32_t>(b.task_flags);
-    WinRec* rec = new_record(W_TASK, SCREEN_WINDOW, flags, -1, task_eh, 0, b.task_title.c_str());
+    uint32_t flags = static_cast<uint32_t>(b.program.task_flags);
+    WinRec* rec = new_record(W_TASK, SCREEN_WINDOW, flags, -1, task_eh, 0, b.program.task_title.c_str());
     WINDOW win = rec->handle;
-    b.task = win;
+    b.windows.task = win;
 
     auto* frame = new TaskFrame(win);
     frame->setWindowFlags(frame_flags(flags));
-    frame->setWindowTitle(latin1(b.task_title.c_str()));
+    frame->setWindowTitle(latin1(b.program.task_title.c_str()));
     // The default icon id: the program's icon resource is picked up unasked.
     QPixmap icon(QStringLiteral(":/icons/%1.bmp").arg(kDefaultIconId));
     if (!icon.isNull()) {
         frame->setWindowIcon(QIcon(icon));
         rec->icon_id = kDefaultIconId;
     }
-    if (!(flags & WSF_NO_MENUBAR)) rec->menubar = build_menubar(frame, b.menu_bar_id, win, rec->menu_actions);
+    if (!(flags & WSF_NO_MENUBAR)) rec->menubar = build_menubar(frame, b.program.menu_bar_id, win, rec->menu_actions);
     auto* client = new Surface(win, frame);
     client->setFocusPolicy(Qt::StrongFocus);
     frame->set_parts(rec->menubar, client);
@@ -646,11 +640,11 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     resize_backing(rec, client->size());
 
     if (!finish_creation(win)) return;
-    if (b.quit_pending) {
-        b.quit_pending = false;
+    if (b.program.quit_pending) {
+        b.program.quit_pending = false;
         deliver_quit(false);
     }
-    if (b.test_mode || !b.task) return;
+    if (b.process.test_mode || !b.windows.task) return;
     QApplication::exec();
 }
 
@@ -672,7 +666,7 @@ WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t, W
         SET_XVTERRNO(XVT_ERR_BAD_ARG);  // documents live inside a window
         return 0;
     }
-    if (backend().refuse_windows && backend().refuse_windows(kind, parent)) {
+    if (backend().testing.refuse_windows && backend().testing.refuse_windows(kind, parent)) {
         SET_XVTERRNO(XVT_ERR_NO_MEMORY);
         return 0;
     }
@@ -698,7 +692,7 @@ void CLOSE_WINDOW(WINDOW win) {
     rec->closing = true;
 
     std::vector<WINDOW> children;
-    for (WINDOW h : b.order)
+    for (WINDOW h : b.windows.order)
         if (WinRec* c = find_window_quiet(h); c && c->parent == win) children.push_back(h);
     for (auto it = children.rbegin(); it != children.rend(); ++it) CLOSE_WINDOW(*it);
 
@@ -708,18 +702,18 @@ void CLOSE_WINDOW(WINDOW win) {
 
     kill_window_timers(win);
     destroy_window_text_edits(win);
-    if (b.mouse_trap == win) RELEASE_MOUSE();
+    if (b.windows.mouse_trap == win) RELEASE_MOUSE();
     if (!(rec = find_window_quiet(win))) return;
     QPointer<QWidget> widget = rec->outer;
-    b.windows.erase(win);
-    std::erase(b.order, win);
+    b.windows.table.erase(win);
+    std::erase(b.windows.order, win);
     if (widget) {
         widget->hide();
         widget->deleteLater();
     }
-    if (win == b.task) {
-        b.task = 0;
-        if (!b.test_mode) QCoreApplication::exit(0);
+    if (win == b.windows.task) {
+        b.windows.task = 0;
+        if (!b.process.test_mode) QCoreApplication::exit(0);
     }
 }
 
@@ -762,7 +756,7 @@ int16_t GET_CONTROL_ID(WINDOW win) {
 XVT_SLIST LIST_WINDOWS() {
     Backend& b = backend();
     XVT_SLIST list = SLIST_NEW(false);
-    for (WINDOW h : b.order) {
+    for (WINDOW h : b.windows.order) {
         WinRec* rec = find_window_quiet(h);
         if (rec && (rec->kind == W_TASK || rec->kind == W_DOC))
             SLIST_ADD(list, nullptr, rec->title.c_str(), static_cast<long>(h));
@@ -901,14 +895,14 @@ void TRAP_MOUSE(WINDOW win) {
     // had the button pressed gets the moves and the release anyway; the
     // testing surface routes input to the trapping window as well.
     if (rec->client->isVisible() && platform_grants_mouse_grab()) rec->client->grabMouse();
-    backend().mouse_trap = win;
+    backend().windows.mouse_trap = win;
 }
 
 void RELEASE_MOUSE() {
     Backend& b = backend();
-    if (WinRec* rec = find_window_quiet(b.mouse_trap); rec && rec->client && QWidget::mouseGrabber() == rec->client)
+    if (WinRec* rec = find_window_quiet(b.windows.mouse_trap); rec && rec->client && QWidget::mouseGrabber() == rec->client)
         rec->client->releaseMouse();
-    b.mouse_trap = 0;
+    b.windows.mouse_trap = 0;
 }
 
 void WAIT_CURSOR() {
@@ -928,13 +922,13 @@ int32_t SET_TIMER(WINDOW win, int32_t interval_ms) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return 0;
     }
-    if (!b.timer_host) b.timer_host = new TimerHost;
-    int qt_id = b.timer_host->startTimer(interval_ms, Qt::PreciseTimer);
+    if (!b.process.timer_host) b.process.timer_host = new TimerHost;
+    int qt_id = b.process.timer_host->startTimer(interval_ms, Qt::PreciseTimer);
     if (qt_id == 0) {
         SET_XVTERRNO(XVT_ERR_INVALID_OP);
         return 0;
     }
-    int32_t id = b.next_timer++;
+    int32_t id = b.next.timer++;
     b.timers[id] = TimerRec{win, interval_ms, qt_id};
     return id;
 }
@@ -943,7 +937,7 @@ void KILL_TIMER(int32_t id) {
     Backend& b = backend();
     auto it = b.timers.find(id);
     if (it == b.timers.end()) return;
-    b.timer_host->killTimer(it->second.qt_id);
+    b.process.timer_host->killTimer(it->second.qt_id);
     b.timers.erase(it);
 }
 
