@@ -4,7 +4,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
@@ -27,18 +26,6 @@ QAction* menu_action(WINDOW win, int16_t tag) {
 }
 
 }  // namespace
-
-void before_application() {
-    // Whole device pixels a logical one: pictures double crisply rather than
-    // being smeared over a fraction.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-}
-
-void prepare_application() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setQuitOnLastWindowClosed(false);
-    register_fonts();
-}
 
 bool XVT_TEST_IMAGE::save_png(const char* path) const {
     QImage img(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
