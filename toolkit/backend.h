@@ -250,11 +250,32 @@ constexpr WINDOW SCREEN_WINDOW = 1;
 // maximized whenever restored: the user cannot size it.
 constexpr const char* kKeptMaximized = "xvt_kept_maximized";
 
-// Looks a live window up; null (and error number 4) when closed or unknown.
+// The window table (wintable.cpp). Looks a live window up; null (and error
+// number 4) when closed or unknown.
 WinRec* find_window(WINDOW win);
 WinRec* find_window_quiet(WINDOW win);
 WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler, int32_t app_data,
                    const char* title);
+// Forgets a window's record; its widgets go once Qt is done with them.
+void erase_record(WINDOW win);
+// Delivers a platform-originated event: only to a window that has had its
+// E_CREATE and is not being destroyed.
+void deliver(WINDOW win, EVENT& ev);
+// E_CREATE, then the first E_SIZE and the first E_UPDATE; 0 when the window
+// closed itself meanwhile (windows.cpp).
+WINDOW finish_creation(WINDOW win);
+// The drawing surface (surface.cpp): a drawable client area; its backing
+// image grown or shrunk to a size; E_SIZE when its size changed; the
+// E_UPDATEs owed, and those their drawing owes in turn, delivered now.
+QWidget* make_surface(WINDOW win, QWidget* parent);
+void resize_backing(WinRec* rec, QSize size);
+void send_size(WINDOW win);
+void deliver_owed_updates();
+// Quitting (quitting.cpp): E_QUIT for the program, or held until its task
+// window is ready; false when a query was refused. The session manager and
+// the signals that ask it are listened to once the task window is made.
+bool deliver_quit(bool query);
+void install_quit_sources();
 bool is_native_control(int16_t kind);
 // Shows a new title on a push button or in a list edit's field.
 void set_control_title(WinRec* rec, const QString& title);

@@ -517,8 +517,7 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     record.completed = whole;
     printing().last_job = record;
     finish_progress(*j);
-    backend().windows.table.erase(win);
-    std::erase(backend().windows.order, win);
+    erase_record(win);
     PRINT_RCD* rcd = j->rcd;
     if (!rcd->freed) settle(rcd, j->rest_format, j->rest_printer);
     done.reset();

@@ -237,16 +237,6 @@ int16_t xvt_test_window_icon_id(WINDOW win) {
     return rec && rec->outer && !rec->outer->windowIcon().isNull() ? rec->icon_id : 0;
 }
 
-uint32_t frame_offers(const QWidget* w) {
-    uint32_t flags = 0;
-    if (w->windowFlags() & Qt::WindowCloseButtonHint) flags |= WSF_CLOSE;
-    if (w->windowFlags() & Qt::WindowMinimizeButtonHint) flags |= WSF_ICONIZABLE;
-    // A sizing border changes the size as much as a maximize box does.
-    bool sizeable = w->minimumSize() != w->maximumSize() && !w->property(kKeptMaximized).toBool();
-    if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || sizeable) flags |= WSF_SIZE;
-    return flags;
-}
-
 uint32_t xvt_test_window_flags(WINDOW win) {
     WinRec* rec = find_window_quiet(win);
     if (!rec || !rec->outer || !rec->outer->isWindow()) return 0;
