@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -306,6 +307,13 @@ QFont qt_font(const FONT& font, int dpi = 96);
 const QFontMetrics& font_metrics(const FONT& font, int dpi = 96);
 QColor qt_color(COLOR c);
 QString latin1(const char* text, int len = -1);
+// Text into the caller's buffer of `size` (> 0) bytes, cut to fit, ended by a NUL.
+inline char* copy_out(const std::string& text, char* buf, int32_t size) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    text.copy(buf, n);
+    buf[n] = '\0';
+    return buf;
+}
 void register_fonts();
 // What must be set before the application is made, and then its style,
 // fonts and quitting rules: the same for the program and the tests.

@@ -147,7 +147,7 @@ WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW pa
     WinRec* rec = new_record(kind, parent, flags, 0, nullptr, app_data, title);
     rec->ctl_id = id;
     QWidget* w = make_widget(kind, title, parent_widget, rec->handle);
-    QRect r(QPoint(rct->left, rct->top), QPoint(rct->right - 1, rct->bottom - 1));
+    QRect r = qrect(*rct);
     if (kind == WC_LISTBUTTON || kind == WC_LISTEDIT) {
         // The rectangle reaches down to where the list drops; the control
         // itself is as high as its selection field.

@@ -99,34 +99,55 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
     return dialog->exec();
 }
 
+namespace {
+
+// How each kind of message is given: the line on the error stream (none
+// without a prefix) and the box (none without a title).
+struct Voice {
+    const char* prefix;
+    QMessageBox::Icon icon;
+    const char* title;
+};
+
+Voice voice_of(XVT_MESSAGE_KIND kind) {
+    switch (kind) {
+        case MSG_ERROR: return {"Error: ", QMessageBox::Warning, "Error"};
+        case MSG_NOTE: return {nullptr, QMessageBox::Information, "Note"};
+        case MSG_FATAL: return {"System Error: ", QMessageBox::Critical, "System Error"};
+        default: return {"", QMessageBox::NoIcon, nullptr};
+    }
+}
+
+void give(XVT_MESSAGE_KIND kind, const char* fmt, va_list args) {
+    const std::string text = format(fmt, args);
+    const Voice voice = voice_of(kind);
+    record_message(kind, text);
+    if (voice.prefix) std::fprintf(stderr, "%s%s\n", voice.prefix, text.c_str());
+    if (kind == MSG_FATAL) std::fflush(stderr);
+    if (voice.title) show_box(voice.icon, voice.title, text);
+}
+
+}  // namespace
+
 void XVT_ERROR(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_ERROR, fmt, args);
     va_end(args);
-    record_message(MSG_ERROR, text);
-    std::fprintf(stderr, "Error: %s\n", text.c_str());
-    show_box(QMessageBox::Warning, "Error", text);
 }
 
 void XVT_NOTE(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_NOTE, fmt, args);
     va_end(args);
-    record_message(MSG_NOTE, text);
-    show_box(QMessageBox::Information, "Note", text);
 }
 
 void XVT_FATAL(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_FATAL, fmt, args);
     va_end(args);
-    record_message(MSG_FATAL, text);
-    std::fprintf(stderr, "System Error: %s\n", text.c_str());
-    std::fflush(stderr);
-    show_box(QMessageBox::Critical, "System Error", text);
     std::fflush(stdout);
     // Nothing of the program's state is trusted any more: end without
     // running destructors over it.
@@ -136,10 +157,8 @@ void XVT_FATAL(const char* fmt, ...) {
 void XVT_DBG(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_DBG, fmt, args);
     va_end(args);
-    record_message(MSG_DBG, text);
-    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void SET_XVTERRNO(int16_t err) { backend().program.errnum = err; }

@@ -215,6 +215,16 @@ QString publish(const PrintJob& j) {
     return {};
 }
 
+// The PDF file cannot be written; the folder said too when it is to blame.
+void cannot_write_pdf(const PrintJob& j, bool folder_to_blame = false) {
+    const QString file = QDir::toNativeSeparators(QDir(j.folder).filePath(j.name + QStringLiteral(".pdf")));
+    if (folder_to_blame)
+        XVT_ERROR("Cannot write the PDF file %s: the folder %s cannot be written to.", qPrintable(file),
+                  qPrintable(QDir::toNativeSeparators(j.folder)));
+    else
+        XVT_ERROR("Cannot write the PDF file %s.", qPrintable(file));
+}
+
 void finish_progress(PrintJob& j) {
     if (j.progress) j.progress->hide();
 }
@@ -399,9 +409,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
         j->folder = folder_of(rcd);
         j->name = pdf_name(title);
         if (!reserve_temp_file(*j)) {
-            XVT_ERROR("Cannot write the PDF file %s: the folder %s cannot be written to.",
-                      qPrintable(QDir(j->folder).filePath(j->name + QStringLiteral(".pdf"))),
-                      qPrintable(QDir::toNativeSeparators(j->folder)));
+            cannot_write_pdf(*j, true);
             return 0;
         }
         j->printer->setOutputFileName(j->temp_path);
@@ -448,8 +456,7 @@ bool START_PAGE(PRINT_RCD* rcd) {
         if (!j.painter.begin(j.printer)) {
             j.failed = true;
             if (j.to_file)
-                XVT_ERROR("Cannot write the PDF file %s.",
-                          qPrintable(QDir::toNativeSeparators(QDir(j.folder).filePath(j.name + ".pdf"))));
+                cannot_write_pdf(j);
             else
                 XVT_ERROR("Cannot print on %s.", qPrintable(j.printer->printerName()));
             return false;
@@ -503,8 +510,7 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
         if (published.isEmpty()) QFile::remove(j->temp_path);
         if (whole && published.isEmpty()) {
             whole = false;
-            XVT_ERROR("Cannot write the PDF file %s.",
-                      qPrintable(QDir::toNativeSeparators(QDir(j->folder).filePath(j->name + ".pdf"))));
+            cannot_write_pdf(*j);
         }
         record.path = published.toStdString();
         if (!published.isEmpty()) {

@@ -61,10 +61,7 @@ char* GET_RES_STR(int32_t id, char* buf, int32_t size) {
         SET_XVTERRNO(XVT_ERR_MISSING);
         return nullptr;
     }
-    size_t n = std::min(it->second.size(), static_cast<size_t>(size - 1));
-    it->second.copy(buf, n);
-    buf[n] = '\0';
-    return buf;
+    return copy_out(it->second, buf, size);
 }
 
 // ---- Menus ----------------------------------------------------------------
@@ -172,9 +169,7 @@ bool ABOUT_BOX() {
         for (QObject* child : dialog.children()) {
             auto* w = qobject_cast<QWidget*>(child);
             if (!w) continue;
-            QRect g = w->geometry();
-            RCT r{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
-                  static_cast<int16_t>(g.right() + 1)};
+            RCT r = rct_of(w->geometry());
             if (auto* button = qobject_cast<QPushButton*>(w))
                 d.items.push_back({"button", button->text().toStdString(), r, button->isDefault(), true});
             else if (auto* label = qobject_cast<QLabel*>(w))

@@ -214,8 +214,7 @@ private:
         if (area.isEmpty()) return;
         EVENT ev{};
         ev.type = E_UPDATE;
-        ev.v.update.rct = RCT{static_cast<int16_t>(area.top()), static_cast<int16_t>(area.left()),
-                              static_cast<int16_t>(area.bottom() + 1), static_cast<int16_t>(area.right() + 1)};
+        ev.v.update.rct = rct_of(area);
         deliver(win_, ev);
     }
 

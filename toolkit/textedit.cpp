@@ -28,8 +28,7 @@ TxRec* find_tx(TXEDIT tx) {
 
 QRect view_of(const TxRec& t) {
     int inset = (t.attrs & TX_BORDER) ? 4 : 0;
-    return QRect(QPoint(t.border.left + inset, t.border.top + inset),
-                 QPoint(t.border.right - 1 - inset, t.border.bottom - 1 - inset));
+    return qrect(t.border).adjusted(inset, inset, -inset, -inset);
 }
 
 int line_height(const TxRec& t) {
@@ -99,7 +98,7 @@ void clamp_origin(TxRec& t) {
 void draw(TxRec& t) {
     if (t.suspended) return;
     WinRec* rec = find_window_quiet(t.win);
-    QRect outer(QPoint(t.border.left, t.border.top), QPoint(t.border.right - 1, t.border.bottom - 1));
+    QRect outer = qrect(t.border);
     if (!rec || rec->backing.isNull() || outer.isEmpty()) return;
     ensure_wrapped(t);
     QPainter p(&rec->backing);

@@ -234,10 +234,7 @@ char* GET_TITLE(WINDOW win, char* buf, int32_t size) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return nullptr;
     }
-    size_t n = std::min(rec->title.size(), static_cast<size_t>(size - 1));
-    rec->title.copy(buf, n);
-    buf[n] = '\0';
-    return buf;
+    return copy_out(rec->title, buf, size);
 }
 
 bool PT_IN_RECT(const RCT* rct, PNT pnt) {
