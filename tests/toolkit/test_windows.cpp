@@ -166,12 +166,19 @@ TEST_F(WindowsTest, ChildrenAreDestroyedBeforeTheirParent) {
     EXPECT_EQ(GET_WINDOW_TYPE(child), 0);
 }
 
-TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
-    WINDOW parent = make_window(300, 200);
+// A child 30 across and 20 down in the parent; what it hears after its
+// creation is recorded.
+WINDOW recorded_child(WINDOW parent) {
     RCT r{20, 30, 60, 90};
     WINDOW child = CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, Recorder::handler, 0);
     xvt_test_process_events();
     Recorder::events.clear();
+    return child;
+}
+
+TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
+    WINDOW parent = make_window(300, 200);
+    WINDOW child = recorded_child(parent);
     xvt_test_mouse(child, E_MOUSE_DOWN, PNT{5, 7}, 1);
     ASSERT_EQ(Recorder::count(E_MOUSE_DOWN), 1);
     const EVENT& down = Recorder::events.back();
@@ -197,10 +204,7 @@ TEST_F(WindowsTest, MouseInputArrivesInClientCoordinates) {
 // trap a pointer grab.
 TEST_F(WindowsTest, ATrappedPressFollowsTheMouseOffTheWindow) {
     WINDOW parent = make_window(300, 200);
-    RCT r{20, 30, 60, 90};
-    WINDOW child = CREATE_WINDOW(W_NO_BORDER, &r, "", 0, parent, 0, -1, Recorder::handler, 0);
-    xvt_test_process_events();
-    Recorder::events.clear();
+    WINDOW child = recorded_child(parent);
     xvt_test_pointer(child, E_MOUSE_DOWN, PNT{5, 7});
     TRAP_MOUSE(child);
     xvt_test_pointer(parent, E_MOUSE_MOVE, PNT{150, 250});
