@@ -219,7 +219,7 @@ struct Process {
     // Screen readers: the factory installed, the bridge's answers owed.
     bool accessibility_installed = false;
     bool states_pending = false;
-    // Quitting: the signals' pipe and the session's requests.
+    // Quitting: the signals' pipe; the session and signals listened to.
     int quit_pipe[2] = {-1, -1};
     bool quit_sources = false;
 };
