@@ -577,11 +577,11 @@ void answer_states() {
 // Not while the bridge may be answering a call: it holds the connection's
 // object tree then.
 void answer_states_soon() {
-    static bool pending = false;
+    bool& pending = backend().process.states_pending;
     if (pending || !QAccessible::isActive()) return;
     pending = true;
     QTimer::singleShot(0, qApp, [] {
-        pending = false;
+        backend().process.states_pending = false;
         answer_states();
     });
 }
@@ -605,7 +605,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 }
 
 void install_factory() {
-    static bool installed = false;
+    bool& installed = backend().process.accessibility_installed;
     if (installed) return;
     installed = true;
     QAccessible::installFactory(factory);
@@ -631,10 +631,7 @@ void announce(WinRec* rec, QAccessible::Event type, const std::string& what) {
     }
 }
 
-std::vector<std::string>& announced() {
-    static std::vector<std::string> events;
-    return events;
-}
+std::vector<std::string>& announced() { return backend().accessibility.events; }
 
 }  // namespace
 
@@ -654,7 +651,7 @@ void mark_list(QWidget* list) {
 }
 
 void record_accessibility_event(const std::string& what) {
-    if (backend().test_mode) announced().push_back(what);  // for the tests alone, as messages are
+    if (backend().process.test_mode) announced().push_back(what);  // for the tests alone, as messages are
 }
 
 void WIN_SET_ACCESSIBLE(WINDOW win, int16_t role, const char* name, const char* description) {

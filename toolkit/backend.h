@@ -4,23 +4,29 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "xvt.h"
 #include "xvt_test.h"
+#include "xvt_tx.h"
 
+class QDBusPendingCallWatcher;
 class QMenuBar;
-class QFontMetrics;
+class QMessageBox;
+class QProgressDialog;
 class QAction;
 class TimerHost;
 
@@ -74,12 +80,48 @@ struct TimerRec {
     int qt_id;
 };
 
-struct Backend {
-    std::unordered_map<WINDOW, std::unique_ptr<WinRec>> windows;
-    std::vector<WINDOW> order;  // creation order, for listing
-    WINDOW next_handle = 2;
-    WINDOW task = 0;
+// A text-edit: its paragraphs, wrapped into lines when first needed.
+struct TxLine {
+    size_t par;
+    size_t start;
+    size_t len;
+};
+struct TxRec {
+    WINDOW win = 0;
+    RCT border{};
+    uint32_t attrs = 0;
+    FONT font{};
+    std::vector<std::string> pars;
+    std::vector<TxLine> lines;
+    bool wrapped = false;
+    int widest = 0;      // pixels of the widest line, found while wrapping
+    int32_t first = 0;   // first visible line
+    int32_t offset = 0;  // horizontal pixel offset
+    int suspended = 0;
+    TX_SCROLL_CALLBACK callback = nullptr;
+    int32_t told_first = 0, told_lines = 0, told_offset = 0;
+    // What the line count is weighed against when scroll bars are sized:
+    // the lines in view, the widest line and the view's width.
+    int32_t told_visible = -1, told_widest = -1, told_view_width = -1;
+};
 
+// ---- The one record -----------------------------------------------------------
+// Everything the toolkit keeps, one part a concern. What a run builds up
+// (RunState) starts afresh at a test reset, once the windows and Qt objects
+// it holds are ended; the handle counters and what the process makes once
+// stay.
+
+// The window table.
+struct Windows {
+    std::unordered_map<WINDOW, std::unique_ptr<WinRec>> table;
+    std::vector<WINDOW> order;  // creation order, for listing
+    WINDOW task = 0;
+    WINDOW mouse_trap = 0;
+    bool focus_cues = false;  // the keyboard is in use: the focus ring shows
+};
+
+// What the program set up, asked for and was told.
+struct Program {
     int32_t task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
     int32_t drawable_task = 1;
     // A copy of the program's configuration, so it outlives the caller's.
@@ -88,42 +130,153 @@ struct Backend {
     std::string app_name;
     std::string task_title;
     int16_t errnum = 0;
-    WINDOW mouse_trap = 0;
-    bool focus_cues = false;  // the keyboard is in use: the focus ring shows
-    bool keep_first_frame = false;  // under test, when asked: the grab costs as much as a start-up
     bool quit_ok = true;
     bool quit_pending = false;  // asked to quit before the task window was ready
+};
 
-    std::map<int32_t, TimerRec> timers;
-    int32_t next_timer = 1;
-    TimerHost* timer_host = nullptr;
-
+struct Drawing {
     std::map<int32_t, QFont> fonts;  // made by the list-font shim
-    int32_t next_font = 1;
-
     std::map<PICTURE, QImage> pictures;
-    PICTURE next_picture = 1;
+};
 
-    // Testing surface.
-    bool test_mode = false;
+struct TextEdits {
+    std::map<TXEDIT, TxRec> table;
+    // 0 is never a handle: a window whose application data is 0 holds none.
+    TXEDIT next = 1;
+};
+
+// One print job at a time; its record is printing.cpp's own.
+struct PrintJob;
+struct PrintJobEnd {
+    void operator()(PrintJob* job) const;
+};
+struct Printing {
+    std::unique_ptr<PrintJob, PrintJobEnd> job;
+    std::vector<int32_t> thread_data;  // what each running print thread was given
+    RCT band{};                        // the one band of the page, handed out by address
+    // Test switches, and what the last job did.
+    QString folder_override;
+    int16_t page_height_override = 0, line_height_override = 0;
+    std::function<void(int)> page_hook;
+    bool fail_start = false;
+    XVT_TEST_PRINT last_job;
+};
+
+// The screen saver's request to keep the screen lit.
+struct ScreenSaver {
+    bool wanted = false;  // what the program asked for last
+    bool held = false;    // a cookie the screen saver gave us
+    uint cookie = 0;
+    QDBusPendingCallWatcher* asking = nullptr;  // an Inhibit not yet answered
+    int unanswered = 0;
+    bool settle_posted = false;
+    bool connect_tried = false;
+    QString connection;  // our connection's name, once made
+    // Owns the calls and the posted settle; deleting it leaves their answers unheard.
+    QObject* context = nullptr;
+    QString test_address;
+};
+
+struct Accessibility {
+    std::vector<std::string> events;  // under test: what readers were told
+};
+
+// What the tests asked for and are told.
+struct Testing {
     std::vector<XVT_TEST_MESSAGE> messages;
     std::function<void(XVT_TEST_DIALOG&)> dialog_handler;
     std::set<int16_t> hidden_bitmaps;
     std::function<bool(int16_t, WINDOW)> refuse_windows;
+    bool keep_first_frame = false;  // when asked: the grab costs as much as a start-up
+    bool pointer_held = false;      // the made-up pointer's button
+};
+
+// Never reused, not across a test reset either: a handle the program kept
+// from before still fails rather than naming something new.
+struct Handles {
+    WINDOW window = 2;
+    int32_t timer = 1;
+    int32_t font = 1;
+    PICTURE picture = 1;
+    int bus_connection = 0;  // names the screen saver's bus connections
+};
+
+// Made or learnt once and kept as long as the process runs.
+struct Process {
+    bool test_mode = false;
+    QtMessageHandler qt_messages = nullptr;  // under test: Qt's handler before ours
+    TimerHost* timer_host = nullptr;
+    // The faces registered so far, the interface font, and the measured fonts.
+    bool faces[3][4] = {};
+    bool ui_font = false;
+    std::map<std::tuple<int16_t, int16_t, int16_t, int>, QFontMetrics> metrics;
+    // The string table, read when first asked.
+    std::unordered_map<int32_t, std::string> strings;
+    bool strings_loaded = false;
+    // Shown again for every message and every print job.
+    QPointer<QMessageBox> message_box;
+    QPointer<QProgressDialog> progress_dialog;
+    // Screen readers: the factory installed, the bridge's answers owed.
+    bool accessibility_installed = false;
+    bool states_pending = false;
+    // Quitting: the signals' pipe; the session and signals listened to.
+    int quit_pipe[2] = {-1, -1};
+    bool quit_sources = false;
+};
+
+struct RunState {
+    Windows windows;
+    Program program;
+    std::map<int32_t, TimerRec> timers;
+    Drawing drawing;
+    TextEdits text_edits;
+    Printing printing;
+    ScreenSaver screen_saver;
+    Accessibility accessibility;
+    Testing testing;
+};
+
+struct Backend : RunState {
+    Handles next;
+    Process process;
 };
 
 Backend& backend();
+// Ends the windows, the print job and the screen saver's requests, then
+// starts what a run builds up afresh.
+void reset_backend();
 
 constexpr WINDOW SCREEN_WINDOW = 1;
 // Set on a task frame that the window manager sizes but that goes back to
 // maximized whenever restored: the user cannot size it.
 constexpr const char* kKeptMaximized = "xvt_kept_maximized";
 
-// Looks a live window up; null (and error number 4) when closed or unknown.
+// The window table (wintable.cpp). Looks a live window up; null (and error
+// number 4) when closed or unknown.
 WinRec* find_window(WINDOW win);
 WinRec* find_window_quiet(WINDOW win);
 WinRec* new_record(int16_t kind, WINDOW parent, uint32_t flags, int32_t mask, EVENT_HANDLER handler, int32_t app_data,
                    const char* title);
+// Forgets a window's record; its widgets go once Qt is done with them.
+void erase_record(WINDOW win);
+// Delivers a platform-originated event: only to a window that has had its
+// E_CREATE and is not being destroyed.
+void deliver(WINDOW win, EVENT& ev);
+// E_CREATE, then the first E_SIZE and the first E_UPDATE; 0 when the window
+// closed itself meanwhile (windows.cpp).
+WINDOW finish_creation(WINDOW win);
+// The drawing surface (surface.cpp): a drawable client area; its backing
+// image grown or shrunk to a size; E_SIZE when its size changed; the
+// E_UPDATEs owed, and those their drawing owes in turn, delivered now.
+QWidget* make_surface(WINDOW win, QWidget* parent);
+void resize_backing(WinRec* rec, QSize size);
+void send_size(WINDOW win);
+void deliver_owed_updates();
+// Quitting (quitting.cpp): E_QUIT for the program, or held until its task
+// window is ready; false when a query was refused. The session manager and
+// the signals that ask it are listened to once the task window is made.
+bool deliver_quit(bool query);
+void install_quit_sources();
 bool is_native_control(int16_t kind);
 // Shows a new title on a push button or in a list edit's field.
 void set_control_title(WinRec* rec, const QString& title);
@@ -154,6 +307,13 @@ QFont qt_font(const FONT& font, int dpi = 96);
 const QFontMetrics& font_metrics(const FONT& font, int dpi = 96);
 QColor qt_color(COLOR c);
 QString latin1(const char* text, int len = -1);
+// Text into the caller's buffer of `size` (> 0) bytes, cut to fit, ended by a NUL.
+inline char* copy_out(const std::string& text, char* buf, int32_t size) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    text.copy(buf, n);
+    buf[n] = '\0';
+    return buf;
+}
 void register_fonts();
 // What must be set before the application is made, and then its style,
 // fonts and quitting rules: the same for the program and the tests.
@@ -174,10 +334,7 @@ constexpr Qt::WindowFlags kDialogFlags =
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe);
 void record_message(XVT_MESSAGE_KIND kind, const std::string& text);
 QMenuBar* build_menubar(QWidget* owner, int16_t menu_id, WINDOW win, std::map<int16_t, QAction*>& actions);
-void reset_text_edits();
 
-// The drawable client widget of a window.
-QWidget* make_surface(WINDOW win, QWidget* parent);
 // Document frames: made around a client, moved by their client rectangle,
 // brought to the front; the cascade step of attributes 408 and 409; the
 // close box pressed.
@@ -187,7 +344,6 @@ void move_doc_frame(WinRec* rec, const QRect& client_rect);
 void front_doc_frame(WinRec* rec);
 int32_t doc_frame_metric(int32_t attr);
 bool press_doc_close_box(WINDOW win);
-void reset_resources();
 
 // Screen readers: a drawable surface speaks for its window; the text of a
 // window's text-edits, paragraphs on lines of their own.
@@ -208,6 +364,9 @@ std::vector<TextEditView> window_text_edits(WINDOW win);
 bool print_window_size(const WinRec* rec, QSize* size);
 void print_draw_text(const WinRec* rec, int x, int y, const QString& text);
 void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent);
-void reset_printing();
+// Cancels the running print job, if any.
+void end_print_job();
+// Lets go of the screen saver and its bus connection.
+void end_screen_saver();
 // Forgets the key chords and the hidden pointer, and sets the input clock back.
 void reset_input_watch();

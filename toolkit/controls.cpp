@@ -147,7 +147,7 @@ WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW pa
     WinRec* rec = new_record(kind, parent, flags, 0, nullptr, app_data, title);
     rec->ctl_id = id;
     QWidget* w = make_widget(kind, title, parent_widget, rec->handle);
-    QRect r(QPoint(rct->left, rct->top), QPoint(rct->right - 1, rct->bottom - 1));
+    QRect r = qrect(*rct);
     if (kind == WC_LISTBUTTON || kind == WC_LISTEDIT) {
         // The rectangle reaches down to where the list drops; the control
         // itself is as high as its selection field.
@@ -170,7 +170,7 @@ void set_control_title(WinRec* rec, const QString& title) {
 }
 
 WINDOW GET_CTL_WINDOW(WINDOW parent, int16_t id) {
-    for (WINDOW h : backend().order) {
+    for (WINDOW h : backend().windows.order) {
         WinRec* rec = find_window_quiet(h);
         if (rec && rec->parent == parent && is_native_control(rec->kind) && rec->ctl_id == id) return h;
     }
@@ -271,15 +271,15 @@ int32_t PLATFORM_CREATE_BOLD_UI_FONT() {
     Backend& b = backend();
     // The stock variable-pitch face is the interface font, made bold.
     QFont f = qt_font(FONT{FF_HELVETICA, FS_BOLD, 9});
-    int32_t handle = b.next_font++;
-    b.fonts[handle] = f;
+    int32_t handle = b.next.font++;
+    b.drawing.fonts[handle] = f;
     return handle;
 }
 
 void PLATFORM_SET_CONTROL_FONT(int32_t native, int32_t font, bool redraw) {
     WinRec* rec = find_window(native);
-    auto it = backend().fonts.find(font);
-    if (!rec || !rec->client || it == backend().fonts.end()) {
+    auto it = backend().drawing.fonts.find(font);
+    if (!rec || !rec->client || it == backend().drawing.fonts.end()) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return;
     }
@@ -294,15 +294,10 @@ void PLATFORM_SET_SELECTION_HEIGHT(int32_t native, int16_t height) {
 }
 
 void PLATFORM_DELETE_FONT(int32_t font) {
-    if (backend().fonts.erase(font) == 0) SET_XVTERRNO(XVT_ERR_BAD_ARG);
+    if (backend().drawing.fonts.erase(font) == 0) SET_XVTERRNO(XVT_ERR_BAD_ARG);
 }
 
 // ---- Testing surface ------------------------------------------------------
-
-void xvt_test_click_control(WINDOW ctl) {
-    WinRec* rec = find_window_quiet(ctl);
-    if (auto* b = rec ? qobject_cast<QPushButton*>(rec->client.data()) : nullptr) b->click();
-}
 
 void xvt_test_choose_list_entry(WINDOW ctl, int32_t index) {
     WinRec* rec = find_window_quiet(ctl);
@@ -370,4 +365,4 @@ std::string xvt_test_control_font(WINDOW ctl) {
     return f.family().toStdString() + "," + std::to_string(f.pixelSize()) + "," + (f.bold() ? "bold" : "normal");
 }
 
-int32_t xvt_test_live_fonts() { return static_cast<int32_t>(backend().fonts.size()); }
+int32_t xvt_test_live_fonts() { return static_cast<int32_t>(backend().drawing.fonts.size()); }

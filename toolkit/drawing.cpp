@@ -74,7 +74,7 @@ WinRec* drawable(WINDOW win) {
 const QFontMetrics& metrics_of(const FONT& font, int dpi = 96) {
     // Measuring is frequent (every caption line, every toolbar item); fonts
     // are few, so their metrics are kept.
-    static std::map<std::tuple<int16_t, int16_t, int16_t, int>, QFontMetrics> cache;
+    auto& cache = backend().process.metrics;
     auto key = std::make_tuple(font.family, font.style, font.size, dpi);
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, QFontMetrics(qt_font(font, dpi))).first;
@@ -84,7 +84,7 @@ const QFontMetrics& metrics_of(const FONT& font, int dpi = 96) {
 // Registers the face a font needs the first time it is asked for: loading
 // all twelve at start would cost the start-up time they take.
 void ensure_face(const FONT& font) {
-    static bool registered[3][4] = {};
+    auto& registered = backend().process.faces;
     int face = font.family == FF_FIXED ? 2 : font.family == FF_TIMES ? 1 : 0;
     int style = (font.style & FS_BOLD ? 1 : 0) + (font.style & FS_ITALIC ? 2 : 0);
     if (registered[face][style]) return;
@@ -120,7 +120,7 @@ QFont qt_font(const FONT& font, int dpi) {
 }
 
 void register_fonts() {
-    static bool done = false;
+    bool& done = backend().process.ui_font;
     if (done) return;
     done = true;
     ensure_face(FONT{FF_HELVETICA, FS_NORMAL, 9});
@@ -295,16 +295,16 @@ const QFontMetrics& font_metrics(const FONT& font, int dpi) { return metrics_of(
 
 PICTURE PLATFORM_LOAD_BITMAP(int32_t instance, int16_t id) {
     Backend& b = backend();
-    if (instance == 0 || id <= 0 || b.hidden_bitmaps.count(id)) return 0;
+    if (instance == 0 || id <= 0 || b.testing.hidden_bitmaps.count(id)) return 0;
     QImage img(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
     if (img.isNull()) return 0;
-    PICTURE pic = b.next_picture++;
-    b.pictures[pic] = img.convertToFormat(QImage::Format_RGB32);
+    PICTURE pic = b.next.picture++;
+    b.drawing.pictures[pic] = img.convertToFormat(QImage::Format_RGB32);
     return pic;
 }
 
 bool PLATFORM_GET_BITMAP_SIZE(PICTURE pic, int16_t* width, int16_t* height) {
-    auto& pics = backend().pictures;
+    auto& pics = backend().drawing.pictures;
     auto it = pics.find(pic);
     if (it == pics.end() || !width || !height) return false;
     *width = static_cast<int16_t>(it->second.width());
@@ -313,12 +313,12 @@ bool PLATFORM_GET_BITMAP_SIZE(PICTURE pic, int16_t* width, int16_t* height) {
 }
 
 void PICTURE_FREE(PICTURE pic) {
-    if (backend().pictures.erase(pic) == 0) SET_XVTERRNO(XVT_ERR_BAD_ARG);
+    if (backend().drawing.pictures.erase(pic) == 0) SET_XVTERRNO(XVT_ERR_BAD_ARG);
 }
 
 void WIN_PICTURE_DRAW(WINDOW win, PICTURE pic, const RCT* dest) {
     WinRec* rec = drawable(win);
-    auto& pics = backend().pictures;
+    auto& pics = backend().drawing.pictures;
     auto it = pics.find(pic);
     if (!rec || !dest || it == pics.end()) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);

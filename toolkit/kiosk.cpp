@@ -35,7 +35,7 @@ public:
     }
 
     // Tests hold the clock still and move it on themselves.
-    int64_t now() const { return backend().test_mode ? test_now_ : real_.elapsed(); }
+    int64_t now() const { return backend().process.test_mode ? test_now_ : real_.elapsed(); }
     int64_t idle() const { return now() - last_input_; }
     uint32_t inputs() const { return inputs_; }
 
@@ -102,7 +102,7 @@ private:
         last_input_ = last_move_ = now();
         ++inputs_;
         show_pointer();
-        if (still_ms_ > 0 && !backend().test_mode) pointer_timer_.start(still_ms_);
+        if (still_ms_ > 0 && !backend().process.test_mode) pointer_timer_.start(still_ms_);
     }
 
     void check_pointer() {
@@ -113,7 +113,7 @@ private:
             if (QApplication::overrideCursor()) return;
             QApplication::setOverrideCursor(Qt::BlankCursor);
             hidden_ = true;
-        } else if (!backend().test_mode) {
+        } else if (!backend().process.test_mode) {
             pointer_timer_.start(static_cast<int>(still_ms_ - still));
         }
     }

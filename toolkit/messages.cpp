@@ -22,7 +22,7 @@ std::string format(const char* fmt, va_list args) {
 // every job: a fresh box costs about as much as printing a short page. A
 // message given while the box shows gets a box of its own, deleted after.
 QMessageBox* message_box(QWidget* owner, bool* temporary) {
-    static QPointer<QMessageBox> shared;
+    QPointer<QMessageBox>& shared = backend().process.message_box;
     *temporary = shared && shared->isVisible();
     if (*temporary) return new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
     if (shared && shared->parentWidget() != owner) delete shared;
@@ -51,11 +51,11 @@ void show_box(QMessageBox::Icon icon, const char* title, const std::string& text
 // Kept only for the tests that read them: a show running for days must not
 // collect every message it ever gave.
 void record_message(XVT_MESSAGE_KIND kind, const std::string& text) {
-    if (backend().test_mode) backend().messages.push_back({kind, text});
+    if (backend().process.test_mode) backend().testing.messages.push_back({kind, text});
 }
 
 QWidget* dialog_owner() {
-    WinRec* task = find_window_quiet(backend().task);
+    WinRec* task = find_window_quiet(backend().windows.task);
     return task && task->outer && !task->closing ? task->outer->window() : nullptr;
 }
 
@@ -65,7 +65,7 @@ namespace {
 WINDOW owner_of(QDialog* dialog) {
     QWindow* parent = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
     if (!parent) return 0;
-    for (WINDOW h : backend().order)
+    for (WINDOW h : backend().windows.order)
         if (WinRec* rec = find_window_quiet(h); rec && rec->outer && rec->outer->windowHandle() == parent) return h;
     return 0;
 }
@@ -74,7 +74,7 @@ WINDOW owner_of(QDialog* dialog) {
 
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe) {
     Backend& b = backend();
-    if (b.test_mode) {
+    if (b.process.test_mode) {
         QPointer<QDialog> guard(dialog);
         std::string kind_name = kind;
         QMetaObject::invokeMethod(
@@ -91,7 +91,7 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
                 d.close = [guard](bool accept) {
                     if (guard && guard->isVisible()) guard->done(accept ? QDialog::Accepted : QDialog::Rejected);
                 };
-                if (backend().dialog_handler) backend().dialog_handler(d);
+                if (backend().testing.dialog_handler) backend().testing.dialog_handler(d);
                 d.close(true);  // a handler that leaves it open must not hang the test
             },
             Qt::QueuedConnection);
@@ -99,34 +99,55 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
     return dialog->exec();
 }
 
+namespace {
+
+// How each kind of message is given: the line on the error stream (none
+// without a prefix) and the box (none without a title).
+struct Voice {
+    const char* prefix;
+    QMessageBox::Icon icon;
+    const char* title;
+};
+
+Voice voice_of(XVT_MESSAGE_KIND kind) {
+    switch (kind) {
+        case MSG_ERROR: return {"Error: ", QMessageBox::Warning, "Error"};
+        case MSG_NOTE: return {nullptr, QMessageBox::Information, "Note"};
+        case MSG_FATAL: return {"System Error: ", QMessageBox::Critical, "System Error"};
+        default: return {"", QMessageBox::NoIcon, nullptr};
+    }
+}
+
+void give(XVT_MESSAGE_KIND kind, const char* fmt, va_list args) {
+    const std::string text = format(fmt, args);
+    const Voice voice = voice_of(kind);
+    record_message(kind, text);
+    if (voice.prefix) std::fprintf(stderr, "%s%s\n", voice.prefix, text.c_str());
+    if (kind == MSG_FATAL) std::fflush(stderr);
+    if (voice.title) show_box(voice.icon, voice.title, text);
+}
+
+}  // namespace
+
 void XVT_ERROR(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_ERROR, fmt, args);
     va_end(args);
-    record_message(MSG_ERROR, text);
-    std::fprintf(stderr, "Error: %s\n", text.c_str());
-    show_box(QMessageBox::Warning, "Error", text);
 }
 
 void XVT_NOTE(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_NOTE, fmt, args);
     va_end(args);
-    record_message(MSG_NOTE, text);
-    show_box(QMessageBox::Information, "Note", text);
 }
 
 void XVT_FATAL(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_FATAL, fmt, args);
     va_end(args);
-    record_message(MSG_FATAL, text);
-    std::fprintf(stderr, "System Error: %s\n", text.c_str());
-    std::fflush(stderr);
-    show_box(QMessageBox::Critical, "System Error", text);
     std::fflush(stdout);
     // Nothing of the program's state is trusted any more: end without
     // running destructors over it.
@@ -136,12 +157,10 @@ void XVT_FATAL(const char* fmt, ...) {
 void XVT_DBG(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text = format(fmt, args);
+    give(MSG_DBG, fmt, args);
     va_end(args);
-    record_message(MSG_DBG, text);
-    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void SET_XVTERRNO(int16_t err) { backend().errnum = err; }
+void SET_XVTERRNO(int16_t err) { backend().program.errnum = err; }
 
-int16_t GET_XVTERRNO() { return backend().errnum; }
+int16_t GET_XVTERRNO() { return backend().program.errnum; }

@@ -56,6 +56,8 @@ namespace {
 
 constexpr int UNITS_PER_INCH = 300;
 
+}  // namespace
+
 struct PrintJob {
     WINDOW win = 0;
     PRINT_RCD* rcd = nullptr;
@@ -77,18 +79,14 @@ struct PrintJob {
     bool painter_font_set = false;
 };
 
-std::unique_ptr<PrintJob> job;
-std::vector<int32_t> thread_data;  // what each running print thread was given
+void PrintJobEnd::operator()(PrintJob* job) const { delete job; }
 
-// Testing surface.
-QString folder_override;
-int16_t page_height_override = 0, line_height_override = 0;
-std::function<void(int)> page_hook;
-bool fail_start = false;
-XVT_TEST_PRINT last_job;
+namespace {
+
+Printing& printing() { return backend().printing; }
 
 PrintJob* job_of(WINDOW win) {
-    if (job && job->win == win && win != 0) return job.get();
+    if (PrintJob* job = printing().job.get(); job && job->win == win && win != 0) return job;
     SET_XVTERRNO(XVT_ERR_BAD_ARG);
     return nullptr;
 }
@@ -105,8 +103,8 @@ QString file_name_of(const std::string& title) {
 
 // The window being printed names the file; else the job's title does.
 QString pdf_name(const char* title) {
-    if (!thread_data.empty())
-        if (WinRec* rec = find_window_quiet(thread_data.back()); rec && !rec->title.empty())
+    if (!printing().thread_data.empty())
+        if (WinRec* rec = find_window_quiet(printing().thread_data.back()); rec && !rec->title.empty())
             return file_name_of(rec->title);
     std::string t = title ? title : "";
     if (t.rfind("Printing ", 0) == 0) t.erase(0, 9);
@@ -114,7 +112,7 @@ QString pdf_name(const char* title) {
 }
 
 QString documents_folder() {
-    if (!folder_override.isEmpty()) return folder_override;
+    if (!printing().folder_override.isEmpty()) return printing().folder_override;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
@@ -175,7 +173,7 @@ void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) 
 // Made once and shown for every job: a fresh dialog each time costs more
 // than the printing of a short document.
 QProgressDialog* progress_dialog() {
-    static QPointer<QProgressDialog> dialog;
+    QPointer<QProgressDialog>& dialog = backend().process.progress_dialog;
     if (dialog) return dialog;
     dialog = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 0);
     dialog->setWindowModality(Qt::NonModal);
@@ -183,7 +181,7 @@ QProgressDialog* progress_dialog() {
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
     QObject::connect(dialog, &QProgressDialog::canceled, dialog, [] {
-        if (job) job->cancelled = true;
+        if (PrintJob* job = printing().job.get()) job->cancelled = true;
     });
     return dialog;
 }
@@ -215,6 +213,16 @@ QString publish(const PrintJob& j) {
         }
     }
     return {};
+}
+
+// The PDF file cannot be written; the folder said too when it is to blame.
+void cannot_write_pdf(const PrintJob& j, bool folder_to_blame = false) {
+    const QString file = QDir::toNativeSeparators(QDir(j.folder).filePath(j.name + QStringLiteral(".pdf")));
+    if (folder_to_blame)
+        XVT_ERROR("Cannot write the PDF file %s: the folder %s cannot be written to.", qPrintable(file),
+                  qPrintable(QDir::toNativeSeparators(j.folder)));
+    else
+        XVT_ERROR("Cannot write the PDF file %s.", qPrintable(file));
 }
 
 void finish_progress(PrintJob& j) {
@@ -317,7 +325,7 @@ void FREE_PRINT_RCD(PRINT_RCD* rcd) {
         rcd->freed = true;
         return;
     }
-    if (job && job->rcd == rcd) {
+    if (PrintJob* job = printing().job.get(); job && job->rcd == rcd) {
         // The job still draws on it: it is abandoned and the record goes
         // when the job is closed.
         rcd->freed = true;
@@ -332,12 +340,12 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return false;
     }
-    if (job) {
+    if (printing().job) {
         SET_XVTERRNO(XVT_ERR_INVALID_OP);  // the running job's printer stays as it is
         return false;
     }
     QWidget* owner = nullptr;
-    if (WinRec* task = find_window_quiet(backend().task)) owner = task->outer;
+    if (WinRec* task = find_window_quiet(backend().windows.task)) owner = task->outer;
     QPrinter& printer = rcd->printer();
     QPrinter::OutputFormat format = rcd->to_folder ? QPrinter::PdfFormat : printer.outputFormat();
     QString name = printer.printerName();
@@ -374,9 +382,9 @@ bool START_PRINT_THREAD(PRINT_FN fn, int32_t data) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return false;
     }
-    thread_data.push_back(data);
+    printing().thread_data.push_back(data);
     bool ok = fn(data);
-    thread_data.pop_back();
+    printing().thread_data.pop_back();
     return ok;
 }
 
@@ -385,11 +393,11 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return 0;
     }
-    if (job) {
+    if (printing().job) {
         SET_XVTERRNO(XVT_ERR_INVALID_OP);  // one job at a time
         return 0;
     }
-    auto j = std::make_unique<PrintJob>();
+    std::unique_ptr<PrintJob, PrintJobEnd> j(new PrintJob);
     j->rcd = rcd;
     j->printer = &rcd->printer();
     j->rest_format = rcd->to_folder ? QPrinter::PdfFormat : j->printer->outputFormat();
@@ -401,9 +409,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
         j->folder = folder_of(rcd);
         j->name = pdf_name(title);
         if (!reserve_temp_file(*j)) {
-            XVT_ERROR("Cannot write the PDF file %s: the folder %s cannot be written to.",
-                      qPrintable(QDir(j->folder).filePath(j->name + QStringLiteral(".pdf"))),
-                      qPrintable(QDir::toNativeSeparators(j->folder)));
+            cannot_write_pdf(*j, true);
             return 0;
         }
         j->printer->setOutputFileName(j->temp_path);
@@ -411,7 +417,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
     QRectF inches = j->printer->pageLayout().paintRect(QPageLayout::Inch);
     j->units =
         QSize(static_cast<int>(inches.width() * UNITS_PER_INCH), static_cast<int>(inches.height() * UNITS_PER_INCH));
-    if (page_height_override > 0) j->units.setHeight(page_height_override);
+    if (printing().page_height_override > 0) j->units.setHeight(printing().page_height_override);
 
     WinRec* rec = new_record(W_PRINT, SCREEN_WINDOW, WSF_INVISIBLE, 0, nullptr, 0, title);
     rec->font = FONT{FF_FIXED, FS_BOLD, 10};
@@ -426,32 +432,31 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
     progress->setLabelText(page_label(1));
     progress->show();
     j->progress = progress;
-    job = std::move(j);
+    printing().job = std::move(j);
     return rec->handle;
 }
 
 bool START_PAGE(PRINT_RCD* rcd) {
-    if (!job || !rcd || job->rcd != rcd) {
+    if (!printing().job || !rcd || printing().job->rcd != rcd) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return false;
     }
-    PrintJob& j = *job;
+    PrintJob& j = *printing().job;
     ++j.page;
     if (j.progress) j.progress->setLabelText(page_label(j.page));
-    if (page_hook) page_hook(j.page);
+    if (printing().page_hook) printing().page_hook(j.page);
     // Let the user be heard: Cancel, and the other windows.
     QCoreApplication::processEvents();
-    if (!job || job.get() != &j || j.cancelled || j.failed) return false;
+    if (!printing().job || printing().job.get() != &j || j.cancelled || j.failed) return false;
     if (j.page == 1) {
-        if (fail_start) {
+        if (printing().fail_start) {
             j.printer->setOutputFileName(QString());
             j.printer->setOutputFormat(QPrinter::PdfFormat);
         }
         if (!j.painter.begin(j.printer)) {
             j.failed = true;
             if (j.to_file)
-                XVT_ERROR("Cannot write the PDF file %s.",
-                          qPrintable(QDir::toNativeSeparators(QDir(j.folder).filePath(j.name + ".pdf"))));
+                cannot_write_pdf(j);
             else
                 XVT_ERROR("Cannot print on %s.", qPrintable(j.printer->printerName()));
             return false;
@@ -467,14 +472,16 @@ bool START_PAGE(PRINT_RCD* rcd) {
 }
 
 const RCT* NEXT_BAND() {
-    static RCT band;
+    PrintJob* job = printing().job.get();
     if (!job || !job->painter.isActive() || job->band_given) return nullptr;
     job->band_given = true;
+    RCT& band = printing().band;
     band = RCT{0, 0, static_cast<int16_t>(job->units.height()), static_cast<int16_t>(job->units.width())};
     return &band;
 }
 
 bool FINISH_PAGE(PRINT_RCD* rcd) {
+    PrintJob* job = printing().job.get();
     if (!job || !rcd || job->rcd != rcd) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return false;
@@ -486,7 +493,7 @@ bool FINISH_PAGE(PRINT_RCD* rcd) {
 void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     PrintJob* j = job_of(win);
     if (!j) return;
-    std::unique_ptr<PrintJob> done = std::move(job);
+    std::unique_ptr<PrintJob, PrintJobEnd> done = std::move(printing().job);
     bool whole = !j->cancelled && !j->failed && j->page > 0;
     XVT_TEST_PRINT record;
     record.title = j->printer->docName().toStdString();
@@ -503,8 +510,7 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
         if (published.isEmpty()) QFile::remove(j->temp_path);
         if (whole && published.isEmpty()) {
             whole = false;
-            XVT_ERROR("Cannot write the PDF file %s.",
-                      qPrintable(QDir::toNativeSeparators(QDir(j->folder).filePath(j->name + ".pdf"))));
+            cannot_write_pdf(*j);
         }
         record.path = published.toStdString();
         if (!published.isEmpty()) {
@@ -515,10 +521,9 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
         }
     }
     record.completed = whole;
-    last_job = record;
+    printing().last_job = record;
     finish_progress(*j);
-    backend().windows.erase(win);
-    std::erase(backend().order, win);
+    erase_record(win);
     PRINT_RCD* rcd = j->rcd;
     if (!rcd->freed) settle(rcd, j->rest_format, j->rest_printer);
     done.reset();
@@ -535,12 +540,14 @@ bool HAS_PRINTER(PRINT_RCD* rcd) { return rcd && !rcd->freed && qApp && !prints_
 // ---- The print window's drawing, for drawing.cpp ----------------------------
 
 bool print_window_size(const WinRec* rec, QSize* size) {
+    PrintJob* job = printing().job.get();
     if (!job || job->win != rec->handle) return false;
     *size = job->units;
     return true;
 }
 
 void print_draw_text(const WinRec* rec, int x, int y, const QString& text) {
+    PrintJob* job = printing().job.get();
     if (!job || job->win != rec->handle || !job->painter.isActive()) return;
     const FONT& f = rec->font;
     const FONT& had = job->painter_font;
@@ -556,39 +563,34 @@ void print_draw_text(const WinRec* rec, int x, int y, const QString& text) {
 void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent) {
     const QFontMetrics& fm = font_metrics(rec->font, UNITS_PER_INCH);
     int a = fm.ascent(), d = fm.descent(), l = fm.leading();
-    if (line_height_override > 0) l = line_height_override - a - d;
+    if (printing().line_height_override > 0) l = printing().line_height_override - a - d;
     if (leading) *leading = static_cast<int16_t>(l);
     if (ascent) *ascent = static_cast<int16_t>(a);
     if (descent) *descent = static_cast<int16_t>(d);
 }
 
-void reset_printing() {
-    if (job) {
+void end_print_job() {
+    if (PrintJob* job = printing().job.get()) {
         job->cancelled = true;
         CLOSE_PRINT_WINDOW(job->win, job->rcd);
     }
-    thread_data.clear();
-    folder_override.clear();
-    page_height_override = line_height_override = 0;
-    page_hook = nullptr;
-    fail_start = false;
-    last_job = XVT_TEST_PRINT{};
 }
 
 // ---- Testing surface ------------------------------------------------------
 
-void xvt_test_print_to_folder(const std::string& folder) { folder_override = QString::fromStdString(folder); }
+void xvt_test_print_to_folder(const std::string& folder) { printing().folder_override = QString::fromStdString(folder); }
 
 void xvt_test_print_geometry(int16_t page_height, int16_t line_height) {
-    page_height_override = page_height;
-    line_height_override = line_height;
+    printing().page_height_override = page_height;
+    printing().line_height_override = line_height;
 }
 
-void xvt_test_on_print_page(std::function<void(int page)> hook) { page_hook = std::move(hook); }
+void xvt_test_on_print_page(std::function<void(int page)> hook) { printing().page_hook = std::move(hook); }
 
-void xvt_test_fail_print_start(bool fail) { fail_start = fail; }
+void xvt_test_fail_print_start(bool fail) { printing().fail_start = fail; }
 
 bool xvt_test_cancel_print() {
+    PrintJob* job = printing().job.get();
     if (!job || !job->progress) return false;
     QPushButton* cancel = job->progress->findChild<QPushButton*>();
     if (!cancel) return false;
@@ -597,8 +599,9 @@ bool xvt_test_cancel_print() {
 }
 
 std::string xvt_test_print_progress() {
+    PrintJob* job = printing().job.get();
     if (!job || !job->progress || !job->progress->isVisible()) return {};
     return job->progress->windowTitle().toStdString() + "|" + job->progress->labelText().toStdString();
 }
 
-XVT_TEST_PRINT xvt_test_last_print() { return last_job; }
+XVT_TEST_PRINT xvt_test_last_print() { return printing().last_job; }

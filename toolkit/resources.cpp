@@ -23,10 +23,10 @@ namespace {
 // One string per line: "<id><TAB><text>", the text running to the end of
 // the line; "#" starts a comment line.
 std::unordered_map<int32_t, std::string>& string_table() {
-    static std::unordered_map<int32_t, std::string> table;
-    static bool loaded = false;
-    if (loaded) return table;
-    loaded = true;
+    Process& process = backend().process;
+    auto& table = process.strings;
+    if (process.strings_loaded) return table;
+    process.strings_loaded = true;
     QFile file(QStringLiteral(":/strings.txt"));
     if (!file.open(QIODevice::ReadOnly)) return table;
     while (!file.atEnd()) {
@@ -61,10 +61,7 @@ char* GET_RES_STR(int32_t id, char* buf, int32_t size) {
         SET_XVTERRNO(XVT_ERR_MISSING);
         return nullptr;
     }
-    size_t n = std::min(it->second.size(), static_cast<size_t>(size - 1));
-    it->second.copy(buf, n);
-    buf[n] = '\0';
-    return buf;
+    return copy_out(it->second, buf, size);
 }
 
 // ---- Menus ----------------------------------------------------------------
@@ -130,13 +127,13 @@ DialogUnits dialog_units(const QFont& font) {
 
 bool ABOUT_BOX() {
     Backend& b = backend();
-    QJsonObject res = json_resource(QStringLiteral("dialog_%1").arg(b.about_box_id));
+    QJsonObject res = json_resource(QStringLiteral("dialog_%1").arg(b.program.about_box_id));
     if (res.isEmpty() || !qApp) {
         XVT_ERROR("Can't show the about box");
         return false;
     }
     QWidget* owner = nullptr;
-    if (WinRec* task = find_window_quiet(b.task)) owner = task->client;
+    if (WinRec* task = find_window_quiet(b.windows.task)) owner = task->client;
 
     QDialog dialog(dialog_owner(), kDialogFlags);
     dialog.setWindowTitle(res.value(QStringLiteral("title")).toString());
@@ -172,9 +169,7 @@ bool ABOUT_BOX() {
         for (QObject* child : dialog.children()) {
             auto* w = qobject_cast<QWidget*>(child);
             if (!w) continue;
-            QRect g = w->geometry();
-            RCT r{static_cast<int16_t>(g.top()), static_cast<int16_t>(g.left()), static_cast<int16_t>(g.bottom() + 1),
-                  static_cast<int16_t>(g.right() + 1)};
+            RCT r = rct_of(w->geometry());
             if (auto* button = qobject_cast<QPushButton*>(w))
                 d.items.push_back({"button", button->text().toStdString(), r, button->isDefault(), true});
             else if (auto* label = qobject_cast<QLabel*>(w))

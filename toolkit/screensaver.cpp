@@ -18,29 +18,12 @@ const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 // program waits, so that what it holds goes back.
 constexpr int kCallTimeoutMs = 2000;
 
-struct Request {
-    bool wanted = false;  // what the program asked for last
-    bool held = false;    // a cookie the screen saver gave us
-    uint cookie = 0;
-    QDBusPendingCallWatcher* asking = nullptr;  // an Inhibit not yet answered
-    int unanswered = 0;
-    bool settle_posted = false;
-    bool connect_tried = false;
-    QString connection;  // our connection's name, once made
-    // Owns the calls and the posted settle; deleting it leaves their answers unheard.
-    QObject* context = nullptr;
-    QString test_address;
-};
-
-Request& request() {
-    static Request r;
-    return r;
-}
+ScreenSaver& request() { return backend().screen_saver; }
 
 void settle();
 void let_go_on_exit();
 
-QObject* context(Request& r) {
+QObject* context(ScreenSaver& r) {
     if (!r.context) {
         r.context = new QObject(qApp);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, r.context, let_go_on_exit);
@@ -48,15 +31,14 @@ QObject* context(Request& r) {
     return r.context;
 }
 
-bool connect_bus(Request& r) {
+bool connect_bus(ScreenSaver& r) {
     if (!r.connect_tried) {
         r.connect_tried = true;
         QString address =
-            backend().test_mode ? r.test_address : QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+            backend().process.test_mode ? r.test_address : QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
         if (address.isEmpty()) return false;
         // A name of our own: the tests bring a new bus while Qt keeps the old.
-        static int serial = 0;
-        QString name = QStringLiteral("xvt-screen-saver-%1").arg(++serial);
+        QString name = QStringLiteral("xvt-screen-saver-%1").arg(++backend().next.bus_connection);
         if (QDBusConnection::connectToBus(address, name).isConnected())
             r.connection = name;
         else
@@ -66,7 +48,7 @@ bool connect_bus(Request& r) {
 }
 
 void answered(QDBusPendingCallWatcher* watcher) {
-    Request& r = request();
+    ScreenSaver& r = request();
     --r.unanswered;
     watcher->deleteLater();
     if (watcher != r.asking) return;
@@ -78,7 +60,7 @@ void answered(QDBusPendingCallWatcher* watcher) {
     if (!r.wanted) settle();  // let go while the question was out
 }
 
-QDBusPendingCallWatcher* call(Request& r, const QString& method, const QVariantList& args) {
+QDBusPendingCallWatcher* call(ScreenSaver& r, const QString& method, const QVariantList& args) {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kService, method);
     message.setArguments(args);
     QDBusPendingCall pending = QDBusConnection(r.connection).asyncCall(message, kCallTimeoutMs);
@@ -91,13 +73,13 @@ QDBusPendingCallWatcher* call(Request& r, const QString& method, const QVariantL
 // The name the session shows for whoever keeps the screen lit.
 QString who_asks() {
     const Backend& b = backend();
-    QString name = latin1(b.task_title.c_str()).trimmed();
-    if (name.isEmpty()) name = QString::fromStdString(b.app_name);
+    QString name = latin1(b.program.task_title.c_str()).trimmed();
+    if (name.isEmpty()) name = QString::fromStdString(b.program.app_name);
     return name.isEmpty() ? QCoreApplication::applicationName() : name;
 }
 
 void settle() {
-    Request& r = request();
+    ScreenSaver& r = request();
     r.settle_posted = false;
     if (r.asking) return;  // its answer settles
     if (r.wanted && !r.held) {
@@ -112,7 +94,7 @@ void settle() {
 // The program is leaving: what it holds goes back before the connection
 // does, even a cookie still on its way.
 void let_go_on_exit() {
-    Request& r = request();
+    ScreenSaver& r = request();
     r.wanted = false;
     if (r.asking) r.asking->waitForFinished();  // its answer hands the cookie back
     settle();
@@ -124,7 +106,7 @@ void let_go_on_exit() {
 }  // namespace
 
 void KEEP_SCREEN_AWAKE(bool awake) {
-    Request& r = request();
+    ScreenSaver& r = request();
     if (awake == r.wanted || !qApp) return;
     r.wanted = awake;
     if (r.connect_tried && r.connection.isEmpty()) return;  // no bus to ask
@@ -134,13 +116,20 @@ void KEEP_SCREEN_AWAKE(bool awake) {
     QMetaObject::invokeMethod(context(r), settle, Qt::QueuedConnection);
 }
 
+void end_screen_saver() {
+    ScreenSaver& r = request();
+    delete r.context;
+    r.context = nullptr;
+    if (!r.connection.isEmpty()) QDBusConnection::disconnectFromBus(r.connection);
+    r.connection.clear();
+}
+
 // ---- Testing surface ----------------------------------------------------------
 
 void xvt_test_session_bus(const std::string& address) {
-    Request& r = request();
-    delete r.context;
-    if (!r.connection.isEmpty()) QDBusConnection::disconnectFromBus(r.connection);
-    r = Request{};
+    end_screen_saver();
+    ScreenSaver& r = request();
+    r = ScreenSaver{};
     r.test_address = QString::fromStdString(address);
 }
 
@@ -149,7 +138,7 @@ bool xvt_test_await_session_bus() {
     waited.start();
     for (;;) {
         xvt_test_process_events();
-        const Request& r = request();
+        const ScreenSaver& r = request();
         if (!r.settle_posted && r.unanswered == 0) return true;
         if (waited.elapsed() > 5000) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

@@ -4,7 +4,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
@@ -28,18 +27,6 @@ QAction* menu_action(WINDOW win, int16_t tag) {
 
 }  // namespace
 
-void before_application() {
-    // Whole device pixels a logical one: pictures double crisply rather than
-    // being smeared over a fraction.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-}
-
-void prepare_application() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setQuitOnLastWindowClosed(false);
-    register_fonts();
-}
-
 bool XVT_TEST_IMAGE::save_png(const char* path) const {
     QImage img(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
     return img.save(QString::fromLocal8Bit(path), "PNG");
@@ -48,12 +35,10 @@ bool XVT_TEST_IMAGE::save_png(const char* path) const {
 namespace {
 
 // The offscreen platform says so for every new window; nothing to act on.
-QtMessageHandler previous_handler = nullptr;
-
 void quiet_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
-    if (previous_handler)
-        previous_handler(type, context, message);
+    if (QtMessageHandler previous = backend().process.qt_messages)
+        previous(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
@@ -62,7 +47,7 @@ void quiet_messages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 void xvt_test_init(int* argc, char** argv) {
     if (qApp) return;
-    previous_handler = qInstallMessageHandler(quiet_messages);
+    backend().process.qt_messages = qInstallMessageHandler(quiet_messages);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int fallback_argc = 1;
     static char name[] = "tarvex_tests";
@@ -74,7 +59,7 @@ void xvt_test_init(int* argc, char** argv) {
     before_application();
     new QApplication(*argc, argv);  // lives as long as the test program
     prepare_application();
-    backend().test_mode = true;
+    backend().process.test_mode = true;
 }
 
 void xvt_test_process_events() {
@@ -86,39 +71,14 @@ void xvt_test_process_events() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void xvt_test_reset() {
-    reset_printing();
-    reset_input_watch();
-    Backend& b = backend();
-    if (b.task) CLOSE_WINDOW(b.task);
-    std::vector<WINDOW> left = b.order;
-    for (auto it = left.rbegin(); it != left.rend(); ++it) CLOSE_WINDOW(*it);
-    xvt_test_process_events();
-    b.pictures.clear();
-    b.fonts.clear();
-    b.messages.clear();
-    b.dialog_handler = nullptr;
-    b.hidden_bitmaps.clear();
-    b.refuse_windows = nullptr;
-    xvt_test_clear_accessibility_events();
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    b.errnum = 0;
-    b.task_flags = WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE;
-    b.drawable_task = 1;
-    b.mouse_trap = 0;
-    b.focus_cues = false;
-    b.keep_first_frame = false;
-    b.quit_pending = false;
-    reset_text_edits();
-    xvt_test_session_bus("");
-}
+void xvt_test_reset() { reset_backend(); }
 
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     QWidget* target = client_of(win);
     if (!target) return;
     QPoint global = target->mapToGlobal(QPoint(where.h, where.v));
     // A captured mouse reports to the capturing window, as on the platform.
-    if (QWidget* trap = client_of(backend().mouse_trap)) target = trap;
+    if (QWidget* trap = client_of(backend().windows.mouse_trap)) target = trap;
     QPointF local = target->mapFromGlobal(global);
     QEvent::Type qtype;
     switch (type) {
@@ -145,7 +105,7 @@ void xvt_test_pointer(WINDOW win, int16_t type, PNT where) {
     QEvent::Type qtype = type == E_MOUSE_DOWN ? QEvent::MouseButtonPress
                          : type == E_MOUSE_UP ? QEvent::MouseButtonRelease
                                               : QEvent::MouseMove;
-    static bool held = false;
+    bool& held = backend().testing.pointer_held;
     if (qtype == QEvent::MouseButtonPress) held = true;
     if (qtype == QEvent::MouseButtonRelease) held = false;
     QMouseEvent ev(qtype, QPointF(top->mapFromGlobal(global)), QPointF(global),
@@ -249,7 +209,7 @@ XVT_TEST_IMAGE xvt_test_grab(WINDOW win) {
     return test_image(client->grab().toImage());
 }
 
-void xvt_test_keep_first_frame() { backend().keep_first_frame = true; }
+void xvt_test_keep_first_frame() { backend().testing.keep_first_frame = true; }
 
 XVT_TEST_IMAGE xvt_test_first_frame(WINDOW win) {
     WinRec* rec = find_window_quiet(win);
@@ -261,7 +221,7 @@ XVT_TEST_IMAGE xvt_test_bitmap(int16_t id) { return test_image(QImage(QStringLit
 std::vector<XVT_TEST_WINDOW> xvt_test_windows() {
     std::vector<XVT_TEST_WINDOW> out;
     Backend& b = backend();
-    for (WINDOW h : b.order) {
+    for (WINDOW h : b.windows.order) {
         WinRec* rec = find_window_quiet(h);
         if (!rec || !rec->client || !rec->outer) continue;
         QRect client = rec->client->geometry();
@@ -277,16 +237,6 @@ int16_t xvt_test_window_icon_id(WINDOW win) {
     return rec && rec->outer && !rec->outer->windowIcon().isNull() ? rec->icon_id : 0;
 }
 
-uint32_t frame_offers(const QWidget* w) {
-    uint32_t flags = 0;
-    if (w->windowFlags() & Qt::WindowCloseButtonHint) flags |= WSF_CLOSE;
-    if (w->windowFlags() & Qt::WindowMinimizeButtonHint) flags |= WSF_ICONIZABLE;
-    // A sizing border changes the size as much as a maximize box does.
-    bool sizeable = w->minimumSize() != w->maximumSize() && !w->property(kKeptMaximized).toBool();
-    if ((w->windowFlags() & Qt::WindowMaximizeButtonHint) || sizeable) flags |= WSF_SIZE;
-    return flags;
-}
-
 uint32_t xvt_test_window_flags(WINDOW win) {
     WinRec* rec = find_window_quiet(win);
     if (!rec || !rec->outer || !rec->outer->isWindow()) return 0;
@@ -299,27 +249,27 @@ uint32_t xvt_test_window_flags(WINDOW win) {
 
 RCT xvt_test_screen_available() { return rct_of(QGuiApplication::primaryScreen()->availableGeometry()); }
 
-std::vector<XVT_TEST_MESSAGE> xvt_test_messages() { return backend().messages; }
+std::vector<XVT_TEST_MESSAGE> xvt_test_messages() { return backend().testing.messages; }
 
-void xvt_test_clear_messages() { backend().messages.clear(); }
+void xvt_test_clear_messages() { backend().testing.messages.clear(); }
 
 void xvt_test_on_dialog(std::function<void(XVT_TEST_DIALOG&)> handler) {
-    backend().dialog_handler = std::move(handler);
+    backend().testing.dialog_handler = std::move(handler);
 }
 
-int32_t xvt_test_live_pictures() { return static_cast<int32_t>(backend().pictures.size()); }
+int32_t xvt_test_live_pictures() { return static_cast<int32_t>(backend().drawing.pictures.size()); }
 
 WINDOW xvt_test_focus() {
     QWidget* focus = QApplication::focusWidget();
-    for (const auto& [handle, rec] : backend().windows)
+    for (const auto& [handle, rec] : backend().windows.table)
         if (focus && rec->client == focus) return handle;
     return 0;
 }
 
-int32_t xvt_test_live_windows() { return static_cast<int32_t>(backend().windows.size()); }
+int32_t xvt_test_live_windows() { return static_cast<int32_t>(backend().windows.table.size()); }
 
 void xvt_test_refuse_windows(std::function<bool(int16_t, WINDOW)> refuse) {
-    backend().refuse_windows = std::move(refuse);
+    backend().testing.refuse_windows = std::move(refuse);
 }
 
 bool xvt_test_wait_cursor() {
@@ -327,4 +277,4 @@ bool xvt_test_wait_cursor() {
     return c && c->shape() == Qt::WaitCursor;
 }
 
-void xvt_test_hide_bitmap(int16_t id) { backend().hidden_bitmaps.insert(id); }
+void xvt_test_hide_bitmap(int16_t id) { backend().testing.hidden_bitmaps.insert(id); }

@@ -14,38 +14,7 @@
 
 namespace {
 
-struct Line {
-    size_t par;
-    size_t start;
-    size_t len;
-};
-
-struct TxRec {
-    WINDOW win = 0;
-    RCT border{};
-    uint32_t attrs = 0;
-    FONT font{};
-    std::vector<std::string> pars;
-    std::vector<Line> lines;
-    bool wrapped = false;
-    int widest = 0;      // pixels of the widest line, found while wrapping
-    int32_t first = 0;   // first visible line
-    int32_t offset = 0;  // horizontal pixel offset
-    int suspended = 0;
-    TX_SCROLL_CALLBACK callback = nullptr;
-    int32_t told_first = 0, told_lines = 0, told_offset = 0;
-    // What the line count is weighed against when scroll bars are sized:
-    // the lines in view, the widest line and the view's width.
-    int32_t told_visible = -1, told_widest = -1, told_view_width = -1;
-};
-
-std::map<TXEDIT, TxRec>& text_edits() {
-    static std::map<TXEDIT, TxRec> table;
-    return table;
-}
-
-// 0 is never a handle: a window whose application data is 0 holds none.
-TXEDIT next_handle = 1;
+std::map<TXEDIT, TxRec>& text_edits() { return backend().text_edits.table; }
 
 TxRec* find_tx(TXEDIT tx) {
     auto& t = text_edits();
@@ -59,8 +28,7 @@ TxRec* find_tx(TXEDIT tx) {
 
 QRect view_of(const TxRec& t) {
     int inset = (t.attrs & TX_BORDER) ? 4 : 0;
-    return QRect(QPoint(t.border.left + inset, t.border.top + inset),
-                 QPoint(t.border.right - 1 - inset, t.border.bottom - 1 - inset));
+    return qrect(t.border).adjusted(inset, inset, -inset, -inset);
 }
 
 int line_height(const TxRec& t) {
@@ -109,7 +77,7 @@ void ensure_wrapped(TxRec& t) {
     int width = view_of(t).width();
     for (size_t p = 0; p < t.pars.size(); ++p) wrap_paragraph(t, p, width, fm);
     t.widest = 0;
-    for (const Line& l : t.lines) t.widest = std::max(t.widest, width_of(fm, t.pars[l.par], l.start, l.len));
+    for (const TxLine& l : t.lines) t.widest = std::max(t.widest, width_of(fm, t.pars[l.par], l.start, l.len));
 }
 
 int visible_lines(const TxRec& t) { return std::max(0, view_of(t).height() / line_height(t)); }
@@ -130,7 +98,7 @@ void clamp_origin(TxRec& t) {
 void draw(TxRec& t) {
     if (t.suspended) return;
     WinRec* rec = find_window_quiet(t.win);
-    QRect outer(QPoint(t.border.left, t.border.top), QPoint(t.border.right - 1, t.border.bottom - 1));
+    QRect outer = qrect(t.border);
     if (!rec || rec->backing.isNull() || outer.isEmpty()) return;
     ensure_wrapped(t);
     QPainter p(&rec->backing);
@@ -148,7 +116,7 @@ void draw(TxRec& t) {
         p.setPen(Qt::black);
         int y = view.top();
         for (size_t i = static_cast<size_t>(t.first); i < t.lines.size() && y < view.bottom() + 1; ++i, y += lh) {
-            const Line& l = t.lines[i];
+            const TxLine& l = t.lines[i];
             p.drawText(QPoint(view.left() - t.offset, y + fm.ascent()),
                        QString::fromLatin1(t.pars[l.par].data() + l.start, static_cast<int>(l.len)));
         }
@@ -195,6 +163,7 @@ TXEDIT TX_CREATE(WINDOW win, const RCT* rct, uint32_t attrs, const FONT* font, i
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return BAD_TXEDIT;
     }
+    TXEDIT& next_handle = backend().text_edits.next;
     if (next_handle == INT16_MAX) {
         SET_XVTERRNO(XVT_ERR_NO_MEMORY);
         return BAD_TXEDIT;
@@ -230,11 +199,6 @@ void draw_window_text_edits(WINDOW win) {
 
 void destroy_window_text_edits(WINDOW win) {
     std::erase_if(text_edits(), [win](const auto& entry) { return entry.second.win == win; });
-}
-
-void reset_text_edits() {
-    text_edits().clear();
-    next_handle = 1;
 }
 
 void TX_CLEAR(TXEDIT tx) {
@@ -385,7 +349,7 @@ std::vector<std::string> xvt_test_tx_lines(TXEDIT tx) {
     TxRec* t = find_tx(tx);
     if (!t) return out;
     ensure_wrapped(*t);
-    for (const Line& l : t->lines) out.push_back(t->pars[l.par].substr(l.start, l.len));
+    for (const TxLine& l : t->lines) out.push_back(t->pars[l.par].substr(l.start, l.len));
     return out;
 }
 

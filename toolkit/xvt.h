@@ -282,8 +282,15 @@ extern const char* const xvt_app_help;
 
 // Creates the task window from the attributes and the configuration, sends
 // it E_CREATE and runs the event loop until the task window is closed.
+// `flags` is ignored: the task window's flags are ATTR_TASK_WIN_FLAGS.
 void XVTWI_XVT_SYSTEM(uint32_t flags, EVENT_HANDLER task_eh, const XVT_CONFIG* config);
 
+// GET_VALUE knows, for window 0: ATTR_SCREEN_WINDOW, ATTR_TASK_WINDOW,
+// ATTR_HAVE_COLOR (1), ATTR_INSTANCE (1), ATTR_MULTIPLE_DOC_MODE (0),
+// ATTR_DOC_STAGGER_HORZ and _VERT, ATTR_DRAWABLE_TASK_WIN and
+// ATTR_TASK_WIN_FLAGS; for a window, ATTR_NATIVE_WINDOW alone. SET_VALUE
+// knows ATTR_DRAWABLE_TASK_WIN and ATTR_TASK_WIN_FLAGS, for window 0 only.
+// Anything else: 0 returned or nothing set, and XVT_ERR_BAD_ARG.
 int32_t GET_VALUE(WINDOW win, int32_t attr);
 void SET_VALUE(WINDOW win, int32_t attr, int32_t value);
 
@@ -293,6 +300,7 @@ void QUIT_OK(bool ok);
 // ---- Windows and events ---------------------------------------------------
 
 // E_CREATE reaches the handler before this returns; 0 on failure.
+// `menu_id` is ignored: only the task window has a menu bar.
 WINDOW CREATE_WINDOW(int16_t kind, const RCT* rct, const char* title, int16_t menu_id, WINDOW parent, uint32_t flags,
                      int32_t event_mask, EVENT_HANDLER handler, int32_t app_data);
 // Sends E_DESTROY to the window's children, then to the window, and frees it.

@@ -93,7 +93,6 @@ std::vector<std::string> xvt_test_menu_items(WINDOW win);
 void xvt_test_resize_client(WINDOW win, int16_t width, int16_t height);
 
 // Native controls as a user works them.
-void xvt_test_click_control(WINDOW ctl);
 void xvt_test_choose_list_entry(WINDOW ctl, int32_t index);
 void xvt_test_scroll(WINDOW ctl, int16_t action);  // SC_LINE_UP ... SC_THUMBTRACK
 void xvt_test_drag_thumb(WINDOW ctl, int32_t pos);

@@ -19,6 +19,8 @@ constexpr TXEDIT BAD_TXEDIT = -1;
 // its horizontal offset; -1 for each value that did not change.
 using TX_SCROLL_CALLBACK = void (*)(TXEDIT tx, int32_t first, int32_t lines, int32_t offset);
 
+// `margin` and `limit` are ignored: the view's inset comes from TX_BORDER
+// alone, and a text-edit holds as much text as it is given.
 TXEDIT TX_CREATE(WINDOW win, const RCT* rct, uint32_t attrs, const FONT* font, int16_t margin, int32_t limit);
 void TX_DESTROY(TXEDIT tx);
 WINDOW TX_GET_WINDOW(TXEDIT tx);

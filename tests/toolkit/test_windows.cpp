@@ -5,6 +5,36 @@ namespace {
 
 using WindowsTest = ToolkitTest;
 
+// Whatever one test leaves set up, the next starts from a toolkit as new,
+// except that handles are still never reused.
+TEST_F(WindowsTest, AResetLeavesNothingOfTheLastTestBehind) {
+    WINDOW w = make_window();
+    RCT r{0, 0, 50, 50};
+    FONT f = SELECT_FONT(FF_HELVETICA, FS_NORMAL, 10);
+    ASSERT_NE(TX_CREATE(w, &r, TX_WRAP, &f, 0, 0), BAD_TXEDIT);
+    ASSERT_NE(SET_TIMER(w, 1000), 0);
+    ASSERT_NE(PLATFORM_CREATE_BOLD_UI_FONT(), 0);
+    SET_VALUE(0, ATTR_DRAWABLE_TASK_WIN, 0);
+    SET_VALUE(0, ATTR_TASK_WIN_FLAGS, WSF_NO_MENUBAR);
+    XVT_DBG("left behind");
+    xvt_test_refuse_windows([](int16_t, WINDOW) { return true; });
+    GET_VALUE(0, -1);
+    ASSERT_EQ(GET_XVTERRNO(), XVT_ERR_BAD_ARG);
+
+    xvt_test_reset();
+    EXPECT_EQ(xvt_test_live_windows(), 0);
+    EXPECT_EQ(xvt_test_live_text_edits(), 0);
+    EXPECT_EQ(xvt_test_live_fonts(), 0);
+    EXPECT_TRUE(xvt_test_timers(0).empty());
+    EXPECT_TRUE(xvt_test_messages().empty());
+    EXPECT_EQ(GET_XVTERRNO(), XVT_ERR_NONE);
+    EXPECT_EQ(GET_VALUE(0, ATTR_DRAWABLE_TASK_WIN), 1);
+    EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WIN_FLAGS), WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE);
+    WINDOW next = make_window();
+    EXPECT_NE(next, 0) << "no longer refused";
+    EXPECT_GT(next, w) << "handles are not reused";
+}
+
 TEST_F(WindowsTest, ClosedAndUnknownHandlesFailWithBadArgument) {
     WINDOW closed = make_window();
     CLOSE_WINDOW(closed);
