@@ -10,7 +10,7 @@
 #include "toolbar.h"
 #include "toolbar_defs.h"
 
-DocumentState doc_table[DOCUMENT_COUNT];
+doc_entry doc_table[DOCUMENT_COUNT];
 int16_t last_document;
 FONT doc_fonts[DOCUMENT_COUNT];
 
@@ -151,13 +151,13 @@ void key(WINDOW win, int16_t ch) {
 // Opens the document's window, or closes it when it is open. A new window
 // cascades from the last one opened, unless that one is gone or was tiled.
 void open_or_close_document(const DocumentKind& d) {
-    DocumentState& e = doc_table[d.index];
+    doc_entry& e = doc_table[d.index];
     if (e.window != 0) {
         CLOSE_WINDOW(e.window);
         e.window = 0;
         return;
     }
-    const DocumentState& last = doc_table[valid_index(last_document) ? last_document : 0];
+    const doc_entry& last = doc_table[valid_index(last_document) ? last_document : 0];
     RCT r = (last.window == 0 || last.window == BEING_CREATED || last.tiled == 1) ? opening_rect(OPENING_BOTTOM)
                                                                                   : cascaded_from(last.window);
     e.window = BEING_CREATED;
@@ -178,7 +178,7 @@ bool document_command(int16_t button) {
 }
 
 void init_documents() {
-    for (DocumentState& e : doc_table) e = DocumentState{0, 0, 0};
+    for (doc_entry& e : doc_table) e = doc_entry{0, 0, 0};
     for (FONT& f : doc_fonts) f = DOCUMENT_FONT;
     last_document = 0;
     size_seen = 0;

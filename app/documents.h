@@ -13,7 +13,7 @@ constexpr WINDOW BEING_CREATED = -1;
 // in DOCUMENTS, at the same index. Open is one fact, `window` not 0: while it
 // is, the document's toggle button is down and, for the review, the Reviews
 // item is greyed; while it is 0 the button is up and the item enabled.
-struct DocumentState {
+struct doc_entry {
     WINDOW window;   // 0 when not open, BEING_CREATED while being made
     WINDOW toolbar;  // the window's document toolbar, once made
     int16_t tiled;   // 1 after Tile, 0 after Cascade
@@ -29,7 +29,7 @@ enum : int16_t {
     DOC_HSCROLL_ID = 40,
 };
 
-extern DocumentState doc_table[DOCUMENT_COUNT];
+extern doc_entry doc_table[DOCUMENT_COUNT];
 extern int16_t last_document;  // the most recently opened, 0 at start
 extern FONT doc_fonts[DOCUMENT_COUNT];
 

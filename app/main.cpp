@@ -30,7 +30,7 @@ void menu_command(WINDOW win, int16_t tag) {
             break;
         case MENU_TILE:
         case MENU_CASCADE:
-            for (DocumentState& e : doc_table)
+            for (doc_entry& e : doc_table)
                 if (e.window != 0 && e.window != BEING_CREATED) e.tiled = tag == MENU_TILE;
             if (tag == MENU_TILE)
                 tile_documents();

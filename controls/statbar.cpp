@@ -84,8 +84,8 @@ Model* found_model(WINDOW win, WINDOW* bar_out = nullptr) {
     return static_cast<Model*>(XVTCM_get_model(bar, sizeof(Model)));
 }
 
-void hline(WINDOW win, int y, int x1, int x2, COLOR color) { draw_line(win, color, x1, y, x2, y); }
-void vline(WINDOW win, int x, int y1, int y2, COLOR color) { draw_line(win, color, x, y1, x, y2); }
+void statbar_hline(WINDOW win, int y, int x1, int x2, COLOR color) { draw_line(win, color, x1, y, x2, y); }
+void statbar_vline(WINDOW win, int x, int y1, int y2, COLOR color) { draw_line(win, color, x, y1, x, y2); }
 
 void statbar_set_creation_args(XVTCM_CREATE_ARGS* args) {
     if (!args) return;
@@ -298,14 +298,14 @@ void statbar_draw(WINDOW win) {
     const int T = m->client_rect.top, L = m->client_rect.left, B = m->client_rect.bottom, R = m->client_rect.right;
     CLEAR_WINDOW(win, m->fill_color);
     if (!m->plain) {
-        hline(win, T, L, R, COLOR_WHITE);
-        hline(win, T + 1, L, R, COLOR_LT_GRAY);
-        hline(win, T + 2, L, R, COLOR_DK_GRAY);
-        hline(win, B - 3, L, R, COLOR_WHITE);
-        hline(win, B - 2, L, R, COLOR_LT_GRAY);
-        hline(win, B - 1, L, R, COLOR_DK_GRAY);
+        statbar_hline(win, T, L, R, COLOR_WHITE);
+        statbar_hline(win, T + 1, L, R, COLOR_LT_GRAY);
+        statbar_hline(win, T + 2, L, R, COLOR_DK_GRAY);
+        statbar_hline(win, B - 3, L, R, COLOR_WHITE);
+        statbar_hline(win, B - 2, L, R, COLOR_LT_GRAY);
+        statbar_hline(win, B - 1, L, R, COLOR_DK_GRAY);
     } else {
-        hline(win, T, L, R, COLOR_BLACK);
+        statbar_hline(win, T, L, R, COLOR_BLACK);
     }
 
     WIN_SET_FONT(win, &m->font, false);
@@ -320,8 +320,8 @@ void statbar_draw(WINDOW win) {
         if (std::strchr(right, '\t')) XVT_ERROR("Sorry, statbar only supports two fields right now.");
         int w = WIN_GET_TEXT_WIDTH(win, right, -1) + m->field_offset;
         if (!m->plain) {
-            vline(win, R - w, T, B - 3, COLOR_WHITE);
-            vline(win, R - w + 3, T + 3, B, COLOR_DK_GRAY);
+            statbar_vline(win, R - w, T, B - 3, COLOR_WHITE);
+            statbar_vline(win, R - w + 3, T + 3, B, COLOR_DK_GRAY);
         }
         WIN_DRAW_TEXT(win, i16(R - w + m->left_offset), y, right, -1);
         if (m->debug) XVT_DBG("statbar_draw found right field '%s' to be %d pixels wide.", right, w);
@@ -337,11 +337,11 @@ void statbar_draw(WINDOW win) {
     }
 
     if (!m->plain) {
-        vline(win, L, T, B, COLOR_WHITE);
-        vline(win, L + 1, T + 1, B - 1, COLOR_LT_GRAY);
-        vline(win, L + 2, T + 2, B - 2, COLOR_DK_GRAY);
-        vline(win, R - 3, T + 2, B - 2, COLOR_WHITE);
-        vline(win, R - 2, T + 1, B - 1, COLOR_LT_GRAY);
-        vline(win, R - 1, T, B, COLOR_DK_GRAY);
+        statbar_vline(win, L, T, B, COLOR_WHITE);
+        statbar_vline(win, L + 1, T + 1, B - 1, COLOR_LT_GRAY);
+        statbar_vline(win, L + 2, T + 2, B - 2, COLOR_DK_GRAY);
+        statbar_vline(win, R - 3, T + 2, B - 2, COLOR_WHITE);
+        statbar_vline(win, R - 2, T + 1, B - 1, COLOR_LT_GRAY);
+        statbar_vline(win, R - 1, T, B, COLOR_DK_GRAY);
     }
 }

@@ -50,7 +50,7 @@ protected:
 
     std::vector<WINDOW> open_documents() {
         std::vector<WINDOW> out;
-        for (const DocumentState& e : doc_table)
+        for (const doc_entry& e : doc_table)
             if (e.window != 0) out.push_back(e.window);
         return out;
     }

@@ -19,7 +19,7 @@ TEST_F(SoakTest, ShortRoundGivesBackEveryHandle) {
     EXPECT_EQ(describe(soak_handles()), describe(start));
     // Between steps nothing is open: the warm-up sample is taken there too.
     EXPECT_EQ(describe(warm), describe(start));
-    for (const DocumentState& e : doc_table) EXPECT_EQ(e.window, 0);
+    for (const doc_entry& e : doc_table) EXPECT_EQ(e.window, 0);
 }
 
 // A short round of the kiosk's: documents left open, the show coming back.
