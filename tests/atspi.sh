@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 resources=$here/../resources
 
 if [ -z "${ATSPI_INSIDE_XVFB:-}" ]; then
-    exec env ATSPI_INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    exec env ATSPI_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 # Nothing from the caller's session may leak in: no platform, no switch.
 unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY AT_SPI_BUS_ADDRESS

@@ -11,7 +11,9 @@ width=1024
 height=768
 
 if [ -z "${SMOKE_INSIDE_XVFB:-}" ]; then
-    exec env SMOKE_INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$0" "$@"
+    # Two xvfb-run -a started together both take :99; starting each search
+    # at its own number keeps parallel tests on servers of their own.
+    exec env SMOKE_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 ${width}x${height}x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 mode=bare
