@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 #include "backend.h"
 
@@ -36,7 +39,11 @@ int16_t scroll_what(int action) {
         case QAbstractSlider::SliderSingleStepAdd: return SC_LINE_DOWN;
         case QAbstractSlider::SliderPageStepSub: return SC_PAGE_UP;
         case QAbstractSlider::SliderPageStepAdd: return SC_PAGE_DOWN;
-        case QAbstractSlider::SliderMove: return SC_THUMBTRACK;
+        // The bar's own menu goes to either end: the text goes with it, as
+        // Home and End take it.
+        case QAbstractSlider::SliderMove:
+        case QAbstractSlider::SliderToMinimum:
+        case QAbstractSlider::SliderToMaximum: return SC_THUMBTRACK;
         default: return SC_NONE;
     }
 }
@@ -44,11 +51,29 @@ int16_t scroll_what(int action) {
 // A scroll bar whose thumb stands out from its track: the style's own is
 // near-white on a light track. The thumb is drawn over the style's, a flat
 // mid grey with a dark edge, so it reads the same under any style.
+// Its own menu scrolls the text as the bar's other parts do.
 class ScrollBar : public QScrollBar {
 public:
-    using QScrollBar::QScrollBar;
+    ScrollBar(Qt::Orientation o, QWidget* parent, WINDOW ctl) : QScrollBar(o, parent), ctl_(ctl) {
+        connect(this, &QAbstractSlider::actionTriggered, this, [this] { acted_ = true; });
+    }
 
 protected:
+    // The menu's "Scroll here" sets the value without an action: the thumb
+    // goes back, and the program is told where the user pointed, as for a
+    // dragged thumb, so the text goes there and the thumb with it.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        int before = value();
+        acted_ = false;
+        QPointer<ScrollBar> alive(this);
+        QScrollBar::contextMenuEvent(e);
+        // Its other entries are actions, already handed on.
+        if (!alive || acted_ || value() == before) return;
+        int pointed = value();
+        setValue(before);
+        send_control_event(ctl_, SC_THUMBTRACK, pointed);
+    }
+
     void paintEvent(QPaintEvent* e) override {
         QScrollBar::paintEvent(e);
         QStyleOptionSlider opt;
@@ -63,6 +88,10 @@ protected:
         p.drawLine(thumb.left() + 1, thumb.top() + 1, thumb.right() - 1, thumb.top() + 1);
         p.drawLine(thumb.left() + 1, thumb.top() + 1, thumb.left() + 1, thumb.bottom() - 1);
     }
+
+private:
+    WINDOW ctl_;
+    bool acted_ = false;
 };
 
 QWidget* make_widget(int16_t kind, const char* title, QWidget* parent, WINDOW ctl) {
@@ -74,7 +103,7 @@ QWidget* make_widget(int16_t kind, const char* title, QWidget* parent, WINDOW ct
         }
         case WC_HSCROLL:
         case WC_VSCROLL: {
-            auto* s = new ScrollBar(kind == WC_HSCROLL ? Qt::Horizontal : Qt::Vertical, parent);
+            auto* s = new ScrollBar(kind == WC_HSCROLL ? Qt::Horizontal : Qt::Vertical, parent, ctl);
             s->setRange(0, 0);
             // The program moves the thumb itself after it has scrolled; Qt
             // would step it on its own afterwards, to where the text may not
@@ -328,6 +357,34 @@ void xvt_test_drag_thumb(WINDOW ctl, int32_t pos) {
     s->setSliderPosition(pos);
     s->triggerAction(QAbstractSlider::SliderMove);
     s->setSliderDown(false);
+}
+
+bool xvt_test_scroll_menu(WINDOW ctl, PNT where, const char* entry) {
+    WinRec* rec = find_window_quiet(ctl);
+    auto* s = rec ? qobject_cast<QScrollBar*>(rec->client.data()) : nullptr;
+    if (!s || !entry) return false;
+    bool chosen = false;
+    const QString wanted = QString::fromLatin1(entry);
+    // Runs inside the menu's own loop, once it shows: the entry is chosen
+    // with the keyboard, as a user may.
+    QTimer::singleShot(0, s, [&chosen, wanted] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || QString(a->text()).remove(QLatin1Char('&')) != wanted) continue;
+            menu->setActiveAction(a);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+            chosen = true;
+            return;
+        }
+        menu->close();
+    });
+    QPoint at(where.h, where.v);
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, at, s->mapToGlobal(at));
+    QApplication::sendEvent(s, &ev);
+    xvt_test_process_events();
+    return chosen;
 }
 
 int16_t xvt_test_list_reach(WINDOW ctl) {

@@ -96,6 +96,10 @@ void xvt_test_resize_client(WINDOW win, int16_t width, int16_t height);
 void xvt_test_choose_list_entry(WINDOW ctl, int32_t index);
 void xvt_test_scroll(WINDOW ctl, int16_t action);  // SC_LINE_UP ... SC_THUMBTRACK
 void xvt_test_drag_thumb(WINDOW ctl, int32_t pos);
+// Opens a scroll bar's own menu at `where` (its coordinates) and chooses
+// the entry shown as `entry` ("Scroll here", "Top", "Page down", ...);
+// false when the bar has no such entry.
+bool xvt_test_scroll_menu(WINDOW ctl, PNT where, const char* entry);
 // A scroll bar as shown: the thumb's position and the positions it can
 // take, and the thumb's length in positions (0 when nothing scrolls).
 struct XVT_TEST_SCROLL {

@@ -539,6 +539,55 @@ TEST_F(DocumentTest, HorizontalBarScrollsByPixels) {
 
 // The thumb moves only as far as the text does, and a bar with nothing to
 // scroll has no room to move in.
+// The scroll bar's own menu (a right click on it) moves the text, and the
+// thumb shows where the text went, whichever entry is chosen.
+TEST_F(DocumentTest, TheScrollBarsOwnMenuMovesTheTextWithTheThumb) {
+    press(CMD_QUESTIONS);
+    WINDOW w = doc(DOC_QUESTIONS);
+    xvt_test_resize_client(w, 400, 250);  // a short thumb, so its track has a middle
+    WINDOW v = vbar(w);
+    ASSERT_NE(v, 0);
+    RCT bar{};
+    GET_CLIENT_RECT(v, &bar);
+    const PNT middle{i16(bar.bottom / 2), i16(bar.right / 2)};
+    const int32_t last = xvt_test_scroll_bar(v).last;
+    ASSERT_GT(last, 0);
+    struct Step {
+        const char* entry;
+        PNT where;
+        std::function<bool(int32_t first, int32_t before)> expected;  // first line shown, before and after
+    };
+    const Step steps[] = {
+        {"Bottom", {10, 5}, [&](int32_t first, int32_t) { return first == last; }},
+        {"Top", {10, 5}, [](int32_t first, int32_t) { return first == 0; }},
+        {"Scroll here", middle, [&](int32_t first, int32_t) { return first > 0 && first < last; }},
+        {"Scroll up", middle, [](int32_t first, int32_t before) { return first == before - 1; }},
+        {"Page down", middle, [](int32_t first, int32_t before) { return first > before + 1; }},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.entry);
+        int32_t before = first_line(w);
+        ASSERT_TRUE(xvt_test_scroll_menu(v, st.where, st.entry));
+        EXPECT_TRUE(st.expected(first_line(w), before)) << "first line shown " << before << ", then " << first_line(w);
+        EXPECT_EQ(xvt_test_scroll_bar(v).pos, first_line(w)) << "the thumb shows the text's first line";
+    }
+    EXPECT_FALSE(xvt_test_scroll_menu(v, middle, "No such entry"));
+
+    // Across: the right edge is the end of the widest line.
+    press(CMD_ORDER_FORM);
+    WINDOW o = doc(DOC_ORDER_FORM);
+    xvt_test_resize_client(o, 300, 300);
+    WINDOW h = hbar(o);
+    ASSERT_NE(h, 0);
+    ASSERT_TRUE(xvt_test_scroll_menu(h, PNT{5, 10}, "Right edge"));
+    int32_t offset = -1;
+    TX_GET_ORIGIN(text(o), nullptr, nullptr, nullptr, &offset);
+    XVT_TEST_SCROLL s = xvt_test_scroll_bar(h);
+    EXPECT_GT(offset, 0);
+    EXPECT_EQ(s.pos, offset);
+    EXPECT_EQ(s.pos, s.last);
+}
+
 TEST_F(DocumentTest, TheHorizontalThumbShowsTheTextsRealOffset) {
     auto offset = [](WINDOW w) {
         int32_t o = -1;
