@@ -363,11 +363,11 @@ bool xvt_test_scroll_menu(WINDOW ctl, PNT where, const char* entry) {
     WinRec* rec = find_window_quiet(ctl);
     auto* s = rec ? qobject_cast<QScrollBar*>(rec->client.data()) : nullptr;
     if (!s || !entry) return false;
-    bool chosen = false;
+    auto chosen = std::make_shared<bool>(false);
     const QString wanted = QString::fromLatin1(entry);
     // Runs inside the menu's own loop, once it shows: the entry is chosen
     // with the keyboard, as a user may.
-    QTimer::singleShot(0, s, [&chosen, wanted] {
+    QTimer::singleShot(0, s, [chosen, wanted] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
         for (QAction* a : menu->actions()) {
@@ -375,7 +375,7 @@ bool xvt_test_scroll_menu(WINDOW ctl, PNT where, const char* entry) {
             menu->setActiveAction(a);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(menu, &enter);
-            chosen = true;
+            *chosen = true;
             return;
         }
         menu->close();
@@ -384,7 +384,7 @@ bool xvt_test_scroll_menu(WINDOW ctl, PNT where, const char* entry) {
     QContextMenuEvent ev(QContextMenuEvent::Mouse, at, s->mapToGlobal(at));
     QApplication::sendEvent(s, &ev);
     xvt_test_process_events();
-    return chosen;
+    return *chosen;
 }
 
 int16_t xvt_test_list_reach(WINDOW ctl) {
