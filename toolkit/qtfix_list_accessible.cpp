@@ -1,0 +1,147 @@
+// Qt 6.4: a stock QComboBox reaches the bus named by its current entry
+// (or by a buddy label, which the program's lists do not have) and with no
+// Text interface, so Orca 43 says "10 combo box" and nothing after a choice.
+// The program's lists answer for themselves: named by the program, read as
+// the entry chosen, with their entries below them and an action to choose
+// each. Guarded by tests/atspi.sh (the "Font size" and "Font family" lists)
+// and AccessibilityTest.ListsCarryTheirNamesAndChoices.
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include "accessible.h"
+
+namespace {
+
+// One entry of a list control.
+class EntryPart : public PartAccessible {
+public:
+    EntryPart(QAccessibleInterface* owner, QComboBox* combo, int index)
+        : PartAccessible(owner), combo_(combo), index_(index) {}
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && combo_ ? combo_->itemText(index_) : QString();
+    }
+    QRect rect() const override { return {}; }  // shown only while the list is dropped
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = combo_ && combo_->currentIndex() == index_;
+        s.invisible = !combo_ || !combo_->view()->isVisible();
+        s.disabled = !combo_ || !combo_->isEnabled();
+        return s;
+    }
+    bool isValid() const override { return combo_ && index_ < combo_->count(); }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(&action_) : nullptr;
+    }
+
+private:
+    // Choosing the entry, as a click on it in the dropped list does.
+    class Choose : public QAccessibleActionInterface {
+    public:
+        explicit Choose(EntryPart* entry) : entry_(entry) {}
+        QStringList actionNames() const override { return {pressAction()}; }
+        void doAction(const QString& name) override {
+            QPointer<QComboBox> c = entry_->combo_;
+            int index = entry_->index_;
+            if (name != pressAction() || !c || !c->isEnabled()) return;
+            later(c, [c, index] {
+                if (!c || index >= c->count()) return;
+                c->setCurrentIndex(index);
+                emit c->activated(index);
+            });
+        }
+        QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    private:
+        EntryPart* entry_;
+    };
+
+    QPointer<QComboBox> combo_;
+    int index_;
+    Choose action_{this};
+};
+
+// The entries of a list control, as its dropped list shows them.
+class EntriesPart : public PartAccessible {
+public:
+    EntriesPart(QAccessibleInterface* owner, QComboBox* combo) : PartAccessible(owner), combo_(combo) {}
+    QAccessible::Role role() const override { return QAccessible::List; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QRect rect() const override {
+        QWidget* v = combo_ ? combo_->view() : nullptr;
+        return v && v->isVisible() ? QRect(v->mapToGlobal(QPoint(0, 0)), v->size()) : QRect();
+    }
+    int childCount() const override { return combo_ ? combo_->count() : 0; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        auto* self = const_cast<EntriesPart*>(this);
+        QComboBox* c = combo_;
+        return entries_.get(index, [self, c, index] { return new EntryPart(self, c, index); });
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i) == c) return i;
+        return -1;
+    }
+
+private:
+    QPointer<QComboBox> combo_;
+    mutable Parts entries_;
+};
+
+// A list control: named by the program, read as the entry chosen, its
+// entries below it. (The platform's own names a list by its entry, looking
+// for the name in a label beside it, which the program's lists do not have.)
+class ListAccessible : public QAccessibleWidget, public ReadOnlyText {
+public:
+    explicit ListAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        if (t == QAccessible::Value) return whole();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.hasPopup = true;
+        s.expanded = combo()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QRect rect() const override { return seen(widget(), QAccessibleWidget::rect()); }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index != 0) return nullptr;
+        auto* self = const_cast<ListAccessible*>(this);
+        QComboBox* c = combo();
+        return parts_.get(0, [self, c] { return new EntriesPart(self, c); });
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override { return c == child(0) ? 0 : -1; }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name != showMenuAction() && name != pressAction()) return;
+        QPointer<QComboBox> c = combo();
+        if (!c->isEnabled()) return;
+        later(c, [c] {
+            if (c && !c->view()->isVisible()) c->showPopup();
+        });
+    }
+
+    QString whole() const override { return combo()->currentText(); }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    mutable Parts parts_;
+};
+
+}  // namespace
+
+QAccessibleInterface* list_accessible(QWidget* list) { return new ListAccessible(list); }
