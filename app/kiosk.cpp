@@ -66,7 +66,9 @@ int xvt_app_option(const char* arg, const char* next) {
     int taken = 0;
     if (a == "--idle") {
         if (!next) {
-            std::fprintf(stderr, "%s: missing value for option '%s' (try --help)\n", PROGRAM, arg);
+            char shown[512];
+            std::fprintf(stderr, "%s: missing value for option '%s' (try --help)\n", PROGRAM,
+                         XVT_PRINTABLE(arg, shown, sizeof shown));
             return -1;
         }
         value = next;
@@ -78,8 +80,9 @@ int xvt_app_option(const char* arg, const char* next) {
         return 0;
     }
     if (!read_seconds(value, &kiosk_settings.idle_seconds)) {
+        char shown[512];
         std::fprintf(stderr, "%s: --idle takes whole seconds from %d to %d, not '%s' (try --help)\n", PROGRAM,
-                     KIOSK_IDLE_MIN, KIOSK_IDLE_MAX, value);
+                     KIOSK_IDLE_MIN, KIOSK_IDLE_MAX, XVT_PRINTABLE(value, shown, sizeof shown));
         return -1;
     }
     idle_given = true;

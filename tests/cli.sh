@@ -61,23 +61,48 @@ for row in "${cases[@]}"; do
         sed 's/^/  stderr: /' "$work/err" >&2
     fi
 done
+# A refused argument is shown with its control bytes escaped, so that it
+# cannot steer the terminal it is written to.
+escapes=(
+    $'--fo\e[2Jo|tarvex_demo: unknown option \'--fo\\x1B[2Jo\' (try --help)'
+    $'one\ntwo|tarvex_demo: unexpected argument \'one\\x0Atwo\' (try --help)'
+    $'--caf\xc3\xa9\xc2\x9b|tarvex_demo: unknown option \'--caf\xc3\xa9\\xC2\\x9B\' (try --help)'
+    $'--kiosk --idle 3\r0|tarvex_demo: --idle takes whole seconds from 10 to 3600, not \'3\\x0D0\' (try --help)'
+)
+for row in "${escapes[@]}"; do
+    args=${row%%|*}
+    want_err=${row#*|}
+    IFS=' ' read -r -d '' -a argv < <(printf '%s' "$args") || true  # split at blanks alone
+    code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$demo" "${argv[@]}" >"$work/out" 2>"$work/err" || code=$?
+    if [ "$code" -ne 2 ] || [ "$(cat "$work/err")" != "$want_err" ]; then
+        failed=1
+        echo "cli: $(printf '%q' "$args"): exit code $code, wanted 2 and the one line $(printf '%q' "$want_err")" >&2
+        sed 's/^/  stderr: /' "$work/err" | cat -v >&2
+    fi
+done
+
 # With no display to reach, one line says what to do, and the exit code is 1:
-# no abort, no core.
-hint="; start it from a desktop session, or run scripts/run.sh, which starts a virtual one"
+# no abort, no core. Only a build in the source tree offers scripts/run.sh;
+# the same program anywhere else (installed, copied) does not.
+cp "$demo" "$work/tarvex_demo"
+start="; start it from a desktop session"
+hint="$start, or run scripts/run.sh, which starts a virtual one"
 displays=(
-    "DISPLAY=:987|tarvex_demo: cannot open the display ':987'$hint"
-    "DISPLAY=|tarvex_demo: cannot open a display (DISPLAY is not set)$hint"
-    "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-nowhere|tarvex_demo: cannot open the display 'tarvex-nowhere'$hint"
+    "$demo|DISPLAY=:987|tarvex_demo: cannot open the display ':987'$hint"
+    "$demo|DISPLAY=|tarvex_demo: cannot open a display (DISPLAY is not set)$hint"
+    "$demo|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-nowhere|tarvex_demo: cannot open the display 'tarvex-nowhere'$hint"
+    "$work/tarvex_demo|DISPLAY=:987|tarvex_demo: cannot open the display ':987'$start"
 )
 for row in "${displays[@]}"; do
-    IFS='|' read -r assignments want_err <<<"$row"
+    IFS='|' read -r program assignments want_err <<<"$row"
     read -ra vars <<<"$assignments"
     code=0
-    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= XDG_RUNTIME_DIR="$work" "${vars[@]}" "$demo" \
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= XDG_RUNTIME_DIR="$work" "${vars[@]}" "$program" \
         >"$work/out" 2>"$work/err" || code=$?
     if [ "$code" -ne 1 ] || [ "$(cat "$work/err")" != "$want_err" ] || [ -s "$work/out" ]; then
         failed=1
-        echo "cli: '$assignments': exit code $code, wanted 1 and the one line '$want_err'" >&2
+        echo "cli: '$program' with '$assignments': exit code $code, wanted 1 and the one line '$want_err'" >&2
         sed 's/^/  stderr: /' "$work/err" >&2
     fi
 done

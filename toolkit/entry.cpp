@@ -3,8 +3,10 @@
 // up, runs the program's main entry and shuts the toolkit down again. A run
 // that shows the program ends with code 0; a refused command line with 2.
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +77,8 @@ constexpr const char* kQtHelp = "\n"
                               "  -qmljsdebugger=OPTIONS   Qt's QML debugger\n";
 
 int refuse(const char* what, const char* arg) {
-    std::fprintf(stderr, "%s: %s '%s' (try --help)\n", TARVEX_PROGRAM, what, arg);
+    char shown[512];
+    std::fprintf(stderr, "%s: %s '%s' (try --help)\n", TARVEX_PROGRAM, what, XVT_PRINTABLE(arg, shown, sizeof shown));
     return 2;
 }
 
@@ -133,6 +136,21 @@ std::string which_display() {
     return x11 && *x11 ? "the display '" + std::string(x11) + "'" : "a display (DISPLAY is not set)";
 }
 
+// Running from a build of the source tree, whose scripts/run.sh starts a
+// virtual display; an installed program has no such script to offer.
+bool from_source_tree() {
+#if defined(TARVEX_BUILD_DIR) && defined(TARVEX_SOURCE_DIR)
+    std::error_code error;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", error);
+    const auto build = std::filesystem::weakly_canonical(TARVEX_BUILD_DIR, error);
+    if (exe.empty() || build.empty()) return false;
+    const bool inside = std::mismatch(build.begin(), build.end(), exe.begin(), exe.end()).first == build.end();
+    return inside && std::filesystem::exists(TARVEX_SOURCE_DIR "/scripts/run.sh", error);
+#else
+    return false;
+#endif
+}
+
 void startup_messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (!held) {
         qt_handler(type, context, text);
@@ -142,10 +160,9 @@ void startup_messages(QtMsgType type, const QMessageLogContext& context, const Q
         held->push_back({type, text});
         return;
     }
-    std::fprintf(stderr,
-                 "%s: cannot open %s; start it from a desktop session, or run scripts/run.sh, which starts a "
-                 "virtual one\n",
-                 TARVEX_PROGRAM, which_display().c_str());
+    std::fprintf(stderr, "%s: cannot open %s; start it from a desktop session%s\n", TARVEX_PROGRAM,
+                 which_display().c_str(),
+                 from_source_tree() ? ", or run scripts/run.sh, which starts a virtual one" : "");
     std::fflush(stderr);
     std::_Exit(1);
 }

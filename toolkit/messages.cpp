@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "backend.h"
 
@@ -164,3 +165,41 @@ void XVT_DBG(const char* fmt, ...) {
 void SET_XVTERRNO(int16_t err) { backend().program.errnum = err; }
 
 int16_t GET_XVTERRNO() { return backend().program.errnum; }
+
+namespace {
+
+// Bytes in the UTF-8 sequence that starts at `p`, or 0 when none starts there.
+size_t utf8_length(const unsigned char* p) {
+    size_t len = *p >= 0xf0 && *p <= 0xf4 ? 4 : *p >= 0xe0 ? 3 : *p >= 0xc2 ? 2 : 0;
+    if (*p > 0xf4) return 0;
+    for (size_t i = 1; i < len; ++i)
+        if ((p[i] & 0xc0) != 0x80) return 0;
+    return len;
+}
+
+}  // namespace
+
+char* XVT_PRINTABLE(const char* text, char* buf, size_t size) {
+    if (!buf || size == 0) return buf;
+    size_t n = 0;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p;) {
+        char piece[9];
+        size_t len = *p < 0x80 ? 1 : utf8_length(p), taken = len;
+        // C1 controls come as U+0080..U+009F, or as stray bytes.
+        bool control = *p < 0x20 || *p == 0x7f || len == 0 || (*p == 0xc2 && p[1] <= 0x9f);
+        if (control) {
+            taken = len == 0 ? 1 : len;
+            len = 0;
+            for (size_t i = 0; i < taken; ++i)
+                len += static_cast<size_t>(std::snprintf(piece + len, sizeof piece - len, "\\x%02X", p[i]));
+        } else {
+            std::memcpy(piece, p, len);
+        }
+        if (n + len >= size) break;  // whole pieces only: no half escape
+        std::memcpy(buf + n, piece, len);
+        n += len;
+        p += taken;
+    }
+    buf[n] = '\0';
+    return buf;
+}

@@ -7,6 +7,7 @@
 // XVT_ERR_BAD_ARG, never crashing. Handles are not reused within a run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Constants ------------------------------------------------------------
@@ -522,6 +523,10 @@ void XVT_NOTE(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void XVT_FATAL(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Writes one line to standard error.
 void XVT_DBG(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// `text` as a terminal can show it without being steered by it: control
+// bytes (C0, DEL and C1) are written as \xNN. Copied into `buf` of `size`
+// bytes, cut short where it does not fit, always ended; returns `buf`.
+char* XVT_PRINTABLE(const char* text, char* buf, size_t size);
 
 void SET_XVTERRNO(int16_t err);
 int16_t GET_XVTERRNO();
