@@ -15,12 +15,8 @@ demo=$(cd "$(dirname "$demo")" && pwd)/$(basename "$demo")
 here=$(cd "$(dirname "$0")" && pwd)
 resources=$here/../resources
 
-if [ -z "${ORCA_INSIDE_XVFB:-}" ]; then
-    exec env ORCA_INSIDE_XVFB=1 xvfb-run -a -n "${ORCA_DISPLAY:-$((100 + $$ % 800))}" \
-        -s "-screen 0 1024x768x24" "$0" "$demo"
-fi
 unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY AT_SPI_BUS_ADDRESS \
-    SPEECHD_ADDRESS SPEECHD_CMD
+    SPEECHD_ADDRESS SPEECHD_CMD WAYLAND_DISPLAY XAUTHORITY
 
 out=${ORCA_OUT:-$(dirname "$demo")/orca-heard}
 mkdir -p "$out"
@@ -34,25 +30,27 @@ work=$(mktemp -d)
 chmod 700 "$work"
 pids=()
 # Running and not yet a zombie.
-alive() {
-    local p
-    for p in "$@"; do
-        [ -r "/proc/$p/stat" ] && ! grep -q ') Z ' "/proc/$p/stat" 2>/dev/null && return 0
-    done
-    return 1
-}
+alive() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z ' "/proc/$1/stat" 2>/dev/null; }
+# Last started first, each given a second to end: Orca says goodbye
+# through speech-dispatcher, and the bus launcher takes its own bus down.
 cleanup() {
-    local p
-    # Politely first: the bus launcher takes its own bus down with it.
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for _ in $(seq 1 40); do
-        alive "${pids[@]}" || break
-        sleep 0.05
+    local i p
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        p=${pids[i]}
+        kill "$p" 2>/dev/null || continue
+        for _ in $(seq 1 20); do
+            alive "$p" || break
+            sleep 0.05
+        done
+        kill -9 "$p" 2>/dev/null || true
     done
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    { wait; } 2>/dev/null || true
     rm -rf "$work"
     [ -n "$shown" ] || show_transcript
+}
+# The job just put in the background, ended by cleanup, not reported by bash.
+started() {
+    pids+=($!)
+    disown $!
 }
 shown=""
 show_transcript() {
@@ -67,6 +65,7 @@ die() {
     exit 1
 }
 
+unset DISPLAY
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
     XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
@@ -74,8 +73,26 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # No print server: Print saves a PDF in the documents folder.
 export CUPS_SERVER=$work/no-cups.sock
 
+# Our own X server, on the first free display from ORCA_DISPLAY on.
+first=${ORCA_DISPLAY:-$((100 + $$ % 800))}
+for n in $(seq "$first" "$((first + 39))"); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    started
+    for _ in $(seq 1 100); do
+        alive "$!" || break
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    if xdpyinfo -display ":$n" >/dev/null 2>&1 && alive "$!"; then
+        export DISPLAY=:$n
+        break
+    fi
+done
+[ -n "${DISPLAY:-}" ] || die "no X server: $(tail -3 "$out/xvfb.log")"
+
 openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
+started
 
 { read -r address; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null)
 [ -n "$address" ] || die "no private session bus (package dbus-daemon)"
@@ -83,7 +100,7 @@ pids+=("$bus_pid")
 export DBUS_SESSION_BUS_ADDRESS=$address
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 --screen-reader=1 >"$out/launcher.log" 2>&1 &
-pids+=($!)
+started
 owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"
@@ -114,7 +131,13 @@ EOF
 speech-dispatcher -d -C "$speechd" -c unix_socket -S "$XDG_RUNTIME_DIR/speechd.sock" -t 0 \
     -P "$work/speechd.pid" -L "$out" >"$out/speechd-start.log" 2>&1 ||
     die "speech-dispatcher did not start: $(tail -5 "$out"/speech-dispatcher.log "$out/speechd-start.log" 2>/dev/null)"
-[ -s "$work/speechd.pid" ] || die "speech-dispatcher wrote no pid"
+# It forks before it writes its pid and opens its socket.
+for _ in $(seq 1 100); do
+    [ -s "$work/speechd.pid" ] && [ -S "$XDG_RUNTIME_DIR/speechd.sock" ] && break
+    sleep 0.05
+done
+[ -s "$work/speechd.pid" ] && [ -S "$XDG_RUNTIME_DIR/speechd.sock" ] ||
+    die "speech-dispatcher did not open its socket: $(tail -5 "$out/speech-dispatcher.log" 2>/dev/null)"
 pids+=("$(cat "$work/speechd.pid")")
 export SPEECHD_ADDRESS=unix_socket:$XDG_RUNTIME_DIR/speechd.sock
 
@@ -130,8 +153,8 @@ debug=()
 [ -n "${ORCA_DEBUG:-}" ] && debug=(--debug-file "$out/orca-debug.out")
 # Key echo off: a spoken key name would make every key "not silent".
 "$work/orca-heard" -d key-echo "${debug[@]}" >"$out/orca.log" 2>&1 &
-pids+=($!)
 orca_pid=$!
+started
 for _ in $(seq 1 600); do
     [ -s "$spoken" ] && break
     kill -0 "$orca_pid" 2>/dev/null || die "Orca ended: $(tail -5 "$out/orca.log")"
@@ -140,25 +163,25 @@ done
 [ -s "$spoken" ] || die "Orca said nothing within 60 s: $(tail -5 "$out/orca.log")"
 
 failures=()
-# Lines of spoken.txt after line $1, once none have come for a moment.
+# Lines of spoken.txt after line $1, once none have come for 0.7 s; if none
+# come, after $2 ms (2.5 s by default); 5 s in all at most (or $2 ms).
+now_ms() { local t=${EPOCHREALTIME//[.,]/}; echo $((t / 1000)); }
 heard_after() {
-    local from=$1 first=${2:-30} quiet=7 total=50 n last i=0 still=0
-    last=$from
-    # Tenths of a second: up to $first for the first word, $quiet of silence after it.
-    while [ "$i" -lt "$((first > total ? first : total))" ]; do
+    local from=$1 first=${2:-2500} n last=$1 t0 changed now
+    t0=$(now_ms)
+    changed=$t0
+    while true; do
         sleep 0.1
-        i=$((i + 1))
+        now=$(now_ms)
         n=$(wc -l <"$spoken")
         if [ "$n" -ne "$last" ]; then
             last=$n
-            still=0
-        else
-            still=$((still + 1))
+            changed=$now
         fi
         if [ "$last" -gt "$from" ]; then
-            [ "$still" -ge "$quiet" ] && break
-        elif [ "$i" -ge "$first" ]; then
-            break
+            [ $((now - changed)) -ge 700 ] || [ $((now - t0)) -ge $((first > 5000 ? first : 5000)) ] && break
+        else
+            [ $((now - t0)) -ge "$first" ] && break
         fi
     done
     tail -n +"$((from + 1))" "$spoken" | head -n "$((last - from))"
@@ -201,10 +224,13 @@ step() {
         fi
     } >>"$transcript"
 }
+# Whether what the last key made Orca say matches; with "last", only its last
+# utterance: where the key left the user, not what was passed on the way.
 check() {
-    local what=$1 pattern=$2
-    grep -qiE -- "$pattern" <<<"$said" && return 0
-    local heard=${said//$'\n'/ | }
+    local what=$1 pattern=$2 heard=$said
+    [ "${3:-}" = last ] && heard=$(tail -n 1 <<<"$said")
+    grep -qiE -- "$pattern" <<<"$heard" && return 0
+    heard=${said//$'\n'/ | }
     failures+=("$what: heard \"${heard:-nothing}\"")
     echo "FAIL: $what: heard \"${heard:-nothing}\"" | tee -a "$transcript"
     [ -n "${ORCA_KEEP_GOING:-}" ] || exit 1
@@ -225,11 +251,11 @@ text_of() {
 words() { sed -E 's/^ +//; s/ +$//; s/ +/ +/g' <<<"$1"; }
 
 from=$(wc -l <"$spoken")
-echo "(Orca started) -> $(cat "$spoken" | paste -sd '|')" >>"$transcript"
+echo "(Orca started) -> $(paste -sd '|' "$spoken")" >>"$transcript"
 "$demo" >"$out/demo.log" 2>&1 &
 demo_pid=$!
-pids+=("$demo_pid")
-said=$(heard_after "$from" 150)
+started
+said=$(heard_after "$from" 15000)
 step "(start)" "$said"
 check "start speaks a named control, not only the window" \
     'button|Previous|Next|Exit|Info|Order ?form|Questions|Reviews'
@@ -260,13 +286,13 @@ else
 fi
 
 say_after Down Down Down Down
-check "Down x4 speaks the fifth line" "$fifth"
+check "Down x4 speaks the fifth line" "$fifth" last
 say_after ctrl+Home
-check "Ctrl+Home speaks the heading" "$heading"
+check "Ctrl+Home speaks the heading" "$heading" last
 
 # Close, Print, Font size, Font family, and the text again.
 say_after Tab Tab Tab Tab Tab
-check "Tab x5 comes back to the text" "$heading|$fifth|\btext\b"
+check "Tab x5 comes back to the text" "$heading|$fifth|\btext\b" last
 
 if tab_to 'Font size' 5; then
     check "the size list speaks its value" '\b10\b'
