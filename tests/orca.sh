@@ -157,7 +157,7 @@ orca_pid=$!
 started
 for _ in $(seq 1 600); do
     [ -s "$spoken" ] && break
-    kill -0 "$orca_pid" 2>/dev/null || die "Orca ended: $(tail -5 "$out/orca.log")"
+    alive "$orca_pid" || die "Orca ended: $(tail -5 "$out/orca.log")"
     sleep 0.1
 done
 [ -s "$spoken" ] || die "Orca said nothing within 60 s: $(tail -5 "$out/orca.log")"
@@ -309,7 +309,7 @@ else
     check "Tab reaches Print" '\bPrint\b'
 fi
 
-kill -0 "$demo_pid" 2>/dev/null || {
+alive "$demo_pid" || {
     failures+=("the program ended during the walk")
     tail -20 "$out/demo.log" >&2
 }
