@@ -22,6 +22,7 @@ packages=(
     desktop-file-utils                # ... and checking its menu entry
     at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-bin  # reading the program as a screen reader does
     systemd                           # systemd-analyze, checking the kiosk's user unit
+    orca speech-dispatcher            # hearing the program through a real screen reader
 )
 
 missing=()
