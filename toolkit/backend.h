@@ -342,6 +342,7 @@ QWidget* make_doc_frame(WINDOW win, const QString& title, uint32_t flags, QWidge
                         const QRect& client_rect);
 void move_doc_frame(WinRec* rec, const QRect& client_rect);
 void front_doc_frame(WinRec* rec);
+QPoint doc_frame_away_from_normal(WINDOW win);  // 0 unless a minimized document
 int32_t doc_frame_metric(int32_t attr);
 bool press_doc_close_box(WINDOW win);
 

@@ -58,6 +58,8 @@ public:
     }
 
     bool minimized() const { return minimized_; }
+    // How far it stands from where it will be again when restored.
+    QPoint away_from_normal() const { return minimized_ ? pos() - restore_.topLeft() : QPoint(); }
 
     void toggle_minimized() {
         if (minimized_) {
@@ -281,6 +283,11 @@ bool press_doc_close_box(WINDOW win) {
     if (!frame) return false;
     frame->press_close();
     return true;
+}
+
+QPoint doc_frame_away_from_normal(WINDOW win) {
+    DocFrame* frame = doc_frame_of(win);
+    return frame ? frame->away_from_normal() : QPoint();
 }
 
 void RESTORE_WINDOW(WINDOW win) {

@@ -185,10 +185,15 @@ void TRANSLATE_POINTS(WINDOW from, WINDOW to, PNT* pnts, int16_t count) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return;
     }
+    // A minimized document's client keeps, for the program, the place it
+    // has when restored, as its size does: what is placed from it lands on
+    // the screen, not below the strip it is parked as.
+    const QPoint src_shift = src ? doc_frame_away_from_normal(from) : QPoint();
+    const QPoint dst_shift = dst ? doc_frame_away_from_normal(to) : QPoint();
     for (int16_t i = 0; i < count; ++i) {
         QPoint p(pnts[i].h, pnts[i].v);
-        if (src) p = src->mapToGlobal(p);
-        if (dst) p = dst->mapFromGlobal(p);
+        if (src) p = src->mapToGlobal(p) - src_shift;
+        if (dst) p = dst->mapFromGlobal(p + dst_shift);
         pnts[i] = PNT{static_cast<int16_t>(p.y()), static_cast<int16_t>(p.x())};
     }
 }

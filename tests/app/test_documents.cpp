@@ -204,9 +204,11 @@ TEST_F(DocumentTest, PlacementDefaultCascadedAndAfterTile) {
         int16_t open;
         RCT expected;
     };
+    constexpr int16_t MINIMIZE_LAST = -1;
     const Case cases[] = {
         {"first of all", {}, CMD_INFO, d},
         {"while the last one is open", {CMD_INFO}, CMD_REVIEWS, step},
+        {"while the last one is minimized", {CMD_INFO, MINIMIZE_LAST}, CMD_REVIEWS, step},
         {"after the last one closed", {CMD_INFO, CMD_INFO}, CMD_REVIEWS, d},
         {"after Tile", {CMD_INFO, MENU_TILE}, CMD_REVIEWS, d},
         {"after Cascade", {CMD_INFO, MENU_TILE, MENU_CASCADE}, CMD_REVIEWS, RCT{}},
@@ -216,7 +218,9 @@ TEST_F(DocumentTest, PlacementDefaultCascadedAndAfterTile) {
         xvt_test_reset();
         SetUp();
         for (int16_t cmd : c.before) {
-            if (cmd > 600)
+            if (cmd == MINIMIZE_LAST)
+                ASSERT_TRUE(xvt_test_minimize(doc_table[last_document].window));
+            else if (cmd > 600)
                 ASSERT_TRUE(xvt_test_choose_menu(task, cmd));
             else
                 press(cmd);
