@@ -254,8 +254,12 @@ if document is not None:
 
     # The caret, as Orca reads a text by it: Down moves it a line, a reader
     # can set it, and each character lies where it is drawn.
+    # The X keyboard goes to the program's window, and there to the text.
+    for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True,
+                            text=True).stdout.split():
+        subprocess.run(["xdotool", "windowfocus", "--sync", w], check=False)
     document.grab_focus()
-    wait_for(lambda: has(document, S.FOCUSED))
+    check(wait_for(lambda: has(document, S.FOCUSED)), "the document's text takes the keyboard")
     caret = document.get_caret_offset()
     subprocess.run(["xdotool", "key", "Down"], check=False)
     second = len(text[700]) + 1
