@@ -156,10 +156,13 @@ TEST_F(CaretTest, ShiftSelectsAndAMoveWithoutItSelectsNothing) {
         << "a reader hears what is selected";
     xvt_test_key(w, K_RIGHT);
     EXPECT_EQ(selected(w), "") << "a move without Shift selects nothing";
-    // A click places the caret and selects nothing, Shift or not.
+    // A click places the caret where it falls and selects nothing.
     xvt_test_key(w, K_HOME, KM_SHIFT);
-    click_text(w, 1, 1);
-    EXPECT_EQ(TX_GET_CARET(text(w)), 0);
+    ASSERT_NE(selected(w), "");
+    RCT line = xvt_test_text_char_rect(w, 0);
+    click_text(w, 40, (line.bottom - line.top) * 4 + 2);
+    EXPECT_EQ(caret(w).line, 4);
+    EXPECT_GT(caret(w).column, 2);
     EXPECT_EQ(selected(w), "");
 }
 
@@ -175,23 +178,28 @@ TEST_F(CaretTest, ADocumentIsNotCopiedFrom) {
 
 TEST_F(CaretTest, TheCaretShowsWhileTheTextHasTheKeyboard) {
     WINDOW w = open(CMD_INFO, DOC_INFO);
-    RCT view{};
-    XVTWI_TX_GET_VIEW(text(w), &view);
+    RCT screen = xvt_test_accessible_rect(w);
+    auto dark = [](uint32_t px) { return (px & 0xff) < 0x80; };
+    auto middle = [&](RCT r) { return std::pair{r.left - screen.left, (r.top + r.bottom) / 2 - screen.top}; };
+    // A selection shows highlighted, blanks and all.
+    xvt_test_key(w, K_END, KM_SHIFT);
+    auto [sx, sy] = middle(xvt_test_text_char_rect(w, 0));
+    uint32_t marked = xvt_test_grab(w).at(sx + 2, sy);
+    EXPECT_TRUE(marked != 0xffffff && !dark(marked)) << std::hex << marked;
     // The empty second line: the caret is the only thing drawn there.
+    xvt_test_key(w, K_HOME);
     xvt_test_key(w, K_DOWN);
     RCT at = xvt_test_text_char_rect(w, TX_GET_CARET(text(w)));
-    RCT screen = xvt_test_accessible_rect(w);
-    const int x = at.left - screen.left, y = (at.top + at.bottom) / 2 - screen.top;
-    auto dark = [](uint32_t px) { return (px & 0xff) < 0x80; };
+    auto [x, y] = middle(at);
     XVT_TEST_IMAGE shot = xvt_test_grab(w);
     EXPECT_TRUE(dark(shot.at(x, y))) << "a line at the caret";
     EXPECT_FALSE(dark(shot.at(x + 1, y))) << "one pixel wide";
     EXPECT_FALSE(dark(shot.at(x, y - (at.bottom - at.top)))) << "on the caret's line only";
+    EXPECT_EQ(shot.at(sx + 2, sy), 0xffffffu) << "the selection gone with a move";
     // Another document takes the keyboard: this one shows no caret.
     press(CMD_QUESTIONS);
     ASSERT_NE(xvt_test_focus(), w);
-    shot = xvt_test_grab(w);
-    EXPECT_FALSE(dark(shot.at(x, y))) << "no caret without the keyboard";
+    EXPECT_FALSE(dark(xvt_test_grab(w).at(x, y))) << "no caret without the keyboard";
 }
 
 TEST_F(CaretTest, ANewFontPutsTheCaretBackAtTheStart) {
