@@ -134,14 +134,20 @@ void scroll_by_user(WINDOW win, int16_t kind, int16_t what, int32_t pos = 0) {
     scroll_document(text_of(win), &info);
 }
 
-void key(WINDOW win, int16_t ch) {
+// The text-edit then moves its caret by the same key and keeps it in view.
+// Plain Home and End are the caret's, to its line's start and end.
+void key(WINDOW win, int16_t ch, bool control) {
     switch (ch) {
         case K_UP: scroll_by_user(win, WC_VSCROLL, SC_LINE_UP); break;
         case K_DOWN: scroll_by_user(win, WC_VSCROLL, SC_LINE_DOWN); break;
         case K_PREV: scroll_by_user(win, WC_VSCROLL, SC_PAGE_UP); break;
         case K_NEXT: scroll_by_user(win, WC_VSCROLL, SC_PAGE_DOWN); break;
-        case K_HOME: scroll_by_user(win, WC_VSCROLL, SC_THUMBTRACK, 0); break;
-        case K_END: scroll_by_user(win, WC_VSCROLL, SC_THUMBTRACK, TX_GET_NUM_LINES(text_of(win))); break;
+        case K_HOME:
+            if (control) scroll_by_user(win, WC_VSCROLL, SC_THUMBTRACK, 0);
+            break;
+        case K_END:
+            if (control) scroll_by_user(win, WC_VSCROLL, SC_THUMBTRACK, TX_GET_NUM_LINES(text_of(win)));
+            break;
         case K_LEFT: scroll_by_user(win, WC_HSCROLL, SC_LINE_UP); break;
         case K_RIGHT: scroll_by_user(win, WC_HSCROLL, SC_LINE_DOWN); break;
         default: break;
@@ -205,7 +211,7 @@ int32_t doc_eh(WINDOW win, EVENT* ep) {
                 scroll_document(text_of(win), &ep->v.ctl.ci);
             break;
         case E_VSCROLL: scroll_by_user(win, WC_VSCROLL, ep->v.scroll.what); break;
-        case E_CHAR: key(win, ep->v.chr.ch); break;
+        case E_CHAR: key(win, ep->v.chr.ch, ep->v.chr.control); break;
         case E_QUIT: answer_quit(ep); break;
         case E_USER:
             if (ep->v.user.id == DOC_TOOLBAR_ID && ep->v.user.ptr)

@@ -251,6 +251,39 @@ if document is not None:
     describe(document.get_parent())
     whole = "\n".join(text[i] for i in range(700, 716))
     check(text_of(document) == whole, "the document's Text holds its whole text (%r...)" % (text_of(document) or "")[:40])
+
+    # The caret, as Orca reads a text by it: Down moves it a line, a reader
+    # can set it, and each character lies where it is drawn.
+    # The X keyboard goes to the program's window, and there to the text.
+    for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True,
+                            text=True).stdout.split():
+        subprocess.run(["xdotool", "windowfocus", "--sync", w], check=False)
+    document.grab_focus()
+    check(wait_for(lambda: has(document, S.FOCUSED)), "the document's text takes the keyboard")
+    caret = document.get_caret_offset()
+    subprocess.run(["xdotool", "key", "Down"], check=False)
+    second = len(text[700]) + 1
+    check(wait_for(lambda: document.get_caret_offset() == second),
+          "Down moves the caret to the second line: %d, was %d" % (document.get_caret_offset(), caret))
+    fourth = second + 2
+    check(document.set_caret_offset(fourth) and wait_for(lambda: document.get_caret_offset() == fourth),
+          "SetCaretOffset moves the caret: %d" % document.get_caret_offset())
+    dx, dy, dw, dh = extents(document)
+    start = whole.index(text[704])
+    lefts = []
+    for o in range(start, start + 8):
+        r = document.get_character_extents(o, Atspi.CoordType.SCREEN)
+        lefts.append(r.x)
+        check(r.width > 0 and dx <= r.x and r.x + r.width <= dx + dw and dy <= r.y and r.y + r.height <= dy + dh,
+              "character %d lies inside the document: %s in %s" % (o, (r.x, r.y, r.width, r.height), (dx, dy, dw, dh)))
+        if o == start:
+            check(document.get_offset_at_point(r.x + r.width // 2, r.y + r.height // 2, Atspi.CoordType.SCREEN) == o,
+                  "the character at its own centre is itself")
+    check(lefts == sorted(set(lefts)), "characters run left to right: %s" % lefts)
+    line = document.get_text_at_offset(start + 3, Atspi.TextBoundaryType.LINE_START)
+    check(line.content == text[704] + "\n" and line.start_offset == start,
+          "the line at an offset is the line shown: %r at %d" % (line.content, line.start_offset))
+    document.set_caret_offset(0)
     for name in ("Close", "Print"):
         b = find(document.get_parent(), R.PUSH_BUTTON, name)
         if check(b is not None, "the document has a '%s' push button" % name):

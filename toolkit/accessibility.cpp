@@ -89,9 +89,9 @@ private:
     mutable std::vector<TextEditView> views_;
 };
 
-class SurfaceAccessible : public QAccessibleWidget, public ReadOnlyText {
+class SurfaceAccessible : public QAccessibleWidget, public DocumentText {
 public:
-    explicit SurfaceAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    explicit SurfaceAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client), DocumentText(w) {}
 
     QAccessible::Role role() const override {
         WinRec* rec = record();
@@ -171,10 +171,6 @@ public:
         });
     }
 
-    QString whole() const override {
-        WinRec* rec = record();
-        return rec ? latin1(window_text(rec->handle).c_str()) : QString();
-    }
     void* interface_cast(QAccessible::InterfaceType t) override {
         WinRec* rec = record();
         if (t == QAccessible::TextInterface)

@@ -79,6 +79,36 @@ public:
     }
 };
 
+// A document window's text as a reader goes through it: the caret and
+// selection the keyboard moves, each character where it is drawn, lines as
+// wrapped on the screen (accessible_text.cpp).
+class DocumentText : public QAccessibleTextInterface {
+public:
+    explicit DocumentText(QWidget* surface) : surface_(surface) {}
+    QString whole() const;
+
+    void selection(int index, int* start, int* end) const override;
+    int selectionCount() const override;
+    void addSelection(int start, int end) override;
+    void removeSelection(int index) override;
+    void setSelection(int index, int start, int end) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int start, int end) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int start, int end) override;
+    QString attributes(int offset, int* start, int* end) const override;
+
+private:
+    TXEDIT text_edit() const;
+    QPointer<QWidget> surface_;
+};
+
 // A piece of a window with no widget of its own. Its owner makes it,
 // registers it and deletes it.
 class PartAccessible : public QAccessibleInterface {

@@ -103,6 +103,15 @@ struct TxRec {
     // What the line count is weighed against when scroll bars are sized:
     // the lines in view, the widest line and the view's width.
     int32_t told_visible = -1, told_widest = -1, told_view_width = -1;
+    // Where each paragraph starts in the text as readers get it, paragraphs
+    // joined by line ends; the caret and the selection's other end are
+    // offsets into that text. Going up and down keeps the caret's x.
+    std::vector<int32_t> par_start;
+    int32_t caret = 0, anchor = 0;
+    int goal_x = -1;
+    // The view as the last event left it: a key compares it with the view
+    // after the program's own scrolling for that key.
+    int32_t seen_first = 0, seen_offset = 0;
 };
 
 // ---- The one record -----------------------------------------------------------
@@ -360,6 +369,19 @@ struct TextEditView {
     std::string text;  // paragraphs on lines of their own
 };
 std::vector<TextEditView> window_text_edits(WINDOW win);
+// A window's text as readers go through it (textedit.cpp): the text-edit
+// that takes the window's keyboard (BAD_TXEDIT for none); a character's
+// place, and the character at a place, in window coordinates (-1 outside the
+// view); the wrapped line an offset lies on, up to the next line's start; the
+// view brought to a range, the caret left where it is.
+TXEDIT window_text_edit(WINDOW win);
+QRect tx_char_rect(TXEDIT tx, int32_t offset);
+int32_t tx_offset_at(TXEDIT tx, QPoint at);
+bool tx_line_range(TXEDIT tx, int32_t offset, int32_t* start, int32_t* end);
+void tx_show_range(TXEDIT tx, int32_t start, int32_t end);
+// Readers hear of caret moves and selection changes (accessible_text.cpp).
+void announce_caret(WINDOW win, int32_t caret);
+void announce_selection(WINDOW win, int32_t start, int32_t end);
 
 // The running print job's page, text and font, for the print window.
 bool print_window_size(const WinRec* rec, QSize* size);

@@ -114,7 +114,7 @@ void xvt_test_pointer(WINDOW win, int16_t type, PNT where) {
     QApplication::sendEvent(top, &ev);
 }
 
-void xvt_test_key(WINDOW win, int16_t ch) {
+void xvt_test_key(WINDOW win, int16_t ch, uint16_t modifiers) {
     QWidget* target = client_of(win);
     if (!target) return;
     static const std::map<int16_t, int> named = {
@@ -126,14 +126,18 @@ void xvt_test_key(WINDOW win, int16_t ch) {
               : ch == '\r'               ? Qt::Key_Return
               : (ch >= 'a' && ch <= 'z') ? ch - 'a' + Qt::Key_A
                                          : ch;
-    QString text{QChar(ch)};
+    QString text{QChar((modifiers & KM_CONTROL) && ch >= 'a' && ch <= 'z' ? ch - 'a' + 1 : ch)};
     if (auto it = named.find(ch); it != named.end()) {
         key = it->second;
         text.clear();
     }
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    Qt::KeyboardModifiers held;
+    if (modifiers & KM_SHIFT) held |= Qt::ShiftModifier;
+    if (modifiers & KM_CONTROL) held |= Qt::ControlModifier;
+    if (modifiers & KM_ALT) held |= Qt::AltModifier;
+    QKeyEvent press(QEvent::KeyPress, key, held, text);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, held, text);
     QApplication::sendEvent(target, &release);
 }
 

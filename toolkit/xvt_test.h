@@ -69,8 +69,10 @@ void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button = 0);
 // window the point is in, or to the one the button went down in while it is
 // held; no test routing and no pointer grab.
 void xvt_test_pointer(WINDOW win, int16_t type, PNT where);
-// A character, or a key without one (K_UP ... K_END), pressed and released.
-void xvt_test_key(WINDOW win, int16_t ch);
+// A character, or a key without one (K_UP ... K_END), pressed and released,
+// with modifiers (KM_*) held; a letter with Control comes as the platform
+// gives it, a control character.
+void xvt_test_key(WINDOW win, int16_t ch, uint16_t modifiers = 0);
 // The window that has the keyboard, 0 for none.
 WINDOW xvt_test_focus();
 // Turns the mouse wheel over a point of the window: positive notches away
@@ -219,3 +221,20 @@ XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win);
 // "checked ...", "unchecked ...".
 std::vector<std::string> xvt_test_accessibility_events();
 void xvt_test_clear_accessibility_events();
+// A window's text as a screen reader goes through it (its Text interface),
+// in screen coordinates: the caret, set as a reader sets it; a character's
+// rectangle and the character at a point; the text at an offset by a unit,
+// 'c' character, 'w' word or 'l' line; and the accessible's own rectangle.
+struct XVT_TEST_TEXT_AT {
+    std::string text;
+    int32_t start = -1, end = -1;
+};
+int32_t xvt_test_text_caret(WINDOW win);
+bool xvt_test_text_set_caret(WINDOW win, int32_t offset);
+RCT xvt_test_text_char_rect(WINDOW win, int32_t offset);
+int32_t xvt_test_text_offset_at(WINDOW win, PNT screen);
+XVT_TEST_TEXT_AT xvt_test_text_at(WINDOW win, int32_t offset, char unit);
+RCT xvt_test_accessible_rect(WINDOW win);
+// The clipboard's text, and text put there as another program would.
+std::string xvt_test_clipboard();
+void xvt_test_set_clipboard(const std::string& text);

@@ -484,8 +484,10 @@ TEST_F(DocumentTest, WheelAndKeysScrollLikeTheBar) {
         {"wheel away", [&] { xvt_test_wheel(w, over_text, 2); }, 8},
         {"up arrow on a toolbar button", [&] { xvt_test_key(close_button, K_UP); }, 7},
         {"page up", [&] { xvt_test_key(w, K_PREV); }, 0},
-        {"end", [&] { xvt_test_key(w, K_END); }, last_first},
-        {"home", [&] { xvt_test_key(w, K_HOME); }, 0},
+        {"ctrl+end", [&] { xvt_test_key(w, K_END, KM_CONTROL); }, last_first},
+        {"end: the caret's, to its line's end", [&] { xvt_test_key(w, K_END); }, last_first},
+        {"ctrl+home", [&] { xvt_test_key(w, K_HOME, KM_CONTROL); }, 0},
+        {"home: the caret's, to its line's start", [&] { xvt_test_key(w, K_HOME); }, 0},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);

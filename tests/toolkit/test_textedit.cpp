@@ -202,4 +202,34 @@ TEST_F(TextEditTest, DestroyedOrUnknownHandlesAreHarmless) {
     EXPECT_EQ(TX_GET_WINDOW(other), 0) << "a window's text-edits go with it";
 }
 
+TEST_F(TextEditTest, CtrlCCopiesTheSelectionUnlessMadeNotToBeCopiedFrom) {
+    struct Case {
+        const char* what;
+        uint32_t attrs;
+        const char* clipboard;
+    };
+    const Case cases[] = {
+        {"read-only", TX_READONLY | TX_WRAP | TX_BORDER, "Tarvex simulates"},
+        {"no copying", ATTRS, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXEDIT tx = make(RCT{0, 0, 200, 380}, c.attrs);
+        TX_ADD_PAR(tx, -1, "Tarvex simulates users");
+        TX_ADD_PAR(tx, -1, "on a file server.");
+        xvt_test_mouse(win, E_MOUSE_DOWN, PNT{10, 6});
+        xvt_test_mouse(win, E_MOUSE_UP, PNT{10, 6});
+        ASSERT_EQ(xvt_test_focus(), win);
+        EXPECT_EQ(TX_GET_CARET(tx), 0) << "the click placed the caret";
+        xvt_test_set_clipboard("kept");
+        for (int i = 0; i < 16; ++i) xvt_test_key(win, K_RIGHT, KM_SHIFT);
+        int32_t start = -1, end = -1;
+        EXPECT_TRUE(TX_GET_SELECTION(tx, &start, &end)) << "the keyboard selects either way";
+        EXPECT_EQ(end - start, 16);
+        xvt_test_key(win, 'c', KM_CONTROL);
+        EXPECT_EQ(xvt_test_clipboard(), c.clipboard);
+        TX_DESTROY(tx);
+    }
+}
+
 }  // namespace

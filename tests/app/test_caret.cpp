@@ -1,0 +1,270 @@
+// A document's caret: moved by the keys as in any text, the view following
+// it, selection by Shift, copying refused, drawn while the text has the
+// keyboard, and read by a screen reader through the Text interface.
+#include "documents_fixture.h"
+
+namespace {
+
+class CaretTest : public DocumentTest {
+protected:
+    // Opens a document; its text has the keyboard, as after opening.
+    WINDOW open(int16_t button, int16_t index) {
+        press(button);
+        WINDOW w = doc(index);
+        if (xvt_test_focus() != w) click_text(w, 0, 0);
+        EXPECT_EQ(xvt_test_focus(), w) << "the text has the keyboard";
+        return w;
+    }
+
+    // A click on the text, (dx, dy) from its view's top-left corner.
+    static void click_text(WINDOW w, int dx, int dy) {
+        RCT view{};
+        XVTWI_TX_GET_VIEW(text(w), &view);
+        PNT at{static_cast<int16_t>(view.top + dy), static_cast<int16_t>(view.left + dx)};
+        xvt_test_pointer(w, E_MOUSE_DOWN, at);
+        xvt_test_pointer(w, E_MOUSE_UP, at);
+    }
+
+    struct Place {
+        int32_t line, column;
+    };
+    static Place caret(WINDOW w) {
+        Place p{-1, -1};
+        XVTWI_TX_GET_LINE_OF(text(w), TX_GET_CARET(text(w)), &p.line, &p.column);
+        return p;
+    }
+
+    static std::string whole(WINDOW w) { return xvt_test_accessible(w).value; }
+
+    static std::string selected(WINDOW w) {
+        int32_t start = 0, end = 0;
+        if (!TX_GET_SELECTION(text(w), &start, &end)) return "";
+        return whole(w).substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    }
+
+    // Where a line starts in the text as readers get it.
+    static int32_t offset_of(WINDOW w, int32_t line) {
+        for (int32_t o = 0; o <= static_cast<int32_t>(whole(w).size()); ++o) {
+            Place p{};
+            XVTWI_TX_GET_LINE_OF(text(w), o, &p.line, &p.column);
+            if (p.line == line) return o;
+        }
+        return -1;
+    }
+};
+
+TEST_F(CaretTest, KeysMoveTheCaretAndTheViewKeepsItInSight) {
+    WINDOW w = open(CMD_REVIEWS, DOC_REVIEW);
+    const auto lines = xvt_test_tx_lines(text(w));
+    const auto last = static_cast<int32_t>(lines.size()) - 1;
+    const int32_t last_first = last + 1 - visible_lines(w);
+    ASSERT_GT(last_first, 20);
+    auto len = [&](int32_t line) { return static_cast<int32_t>(lines[static_cast<size_t>(line)].size()); };
+    ASSERT_GT(len(12), 10) << "a line of text, one a paragraph in a window this wide";
+    PNT over_text{100, 100};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int32_t line, column, first;
+    };
+    const Step steps[] = {
+        {"down: the view scrolls a line, the caret keeps its row", [&] { xvt_test_key(w, K_DOWN); }, 1, 0, 1},
+        {"down", [&] { xvt_test_key(w, K_DOWN); }, 2, 0, 2},
+        {"page down: ten lines, both", [&] { xvt_test_key(w, K_NEXT); }, 12, 0, 12},
+        {"right", [&] { xvt_test_key(w, K_RIGHT); }, 12, 1, 12},
+        {"end: the line's end, the view stays", [&] { xvt_test_key(w, K_END); }, 12, len(12), 12},
+        {"left", [&] { xvt_test_key(w, K_LEFT); }, 12, len(12) - 1, 12},
+        {"home: the line's start", [&] { xvt_test_key(w, K_HOME); }, 12, 0, 12},
+        {"left from a line's start: the line before's end", [&] { xvt_test_key(w, K_LEFT); }, 11, len(11), 11},
+        {"home", [&] { xvt_test_key(w, K_HOME); }, 11, 0, 11},
+        {"up", [&] { xvt_test_key(w, K_UP); }, 10, 0, 10},
+        {"ctrl+end: the text's end", [&] { xvt_test_key(w, K_END, KM_CONTROL); }, last, len(last), last_first},
+        {"down on the last line", [&] { xvt_test_key(w, K_DOWN); }, last, len(last), last_first},
+        {"ctrl+home: the text's start", [&] { xvt_test_key(w, K_HOME, KM_CONTROL); }, 0, 0, 0},
+        {"up on the first line", [&] { xvt_test_key(w, K_UP); }, 0, 0, 0},
+        {"the wheel leaves the caret", [&] { xvt_test_wheel(w, over_text, -3); }, 0, 0, 9},
+        {"the bar leaves the caret", [&] { xvt_test_scroll(vbar(w), SC_PAGE_DOWN); }, 0, 0, 19},
+        {"down goes on from the view shown", [&] { xvt_test_key(w, K_DOWN); }, 20, 0, 20},
+        {"page up: ten lines, both", [&] { xvt_test_key(w, K_PREV); }, 10, 0, 10},
+        {"up", [&] { xvt_test_key(w, K_UP); }, 9, 0, 9},
+        {"page up near the top: as far as the view went", [&] { xvt_test_key(w, K_PREV); }, 0, 0, 0},
+        {"page up at the top: nowhere further", [&] { xvt_test_key(w, K_PREV); }, 0, 0, 0},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        Place p = caret(w);
+        EXPECT_EQ(p.line, st.line);
+        EXPECT_EQ(p.column, st.column);
+        EXPECT_EQ(first_line(w), st.first);
+        EXPECT_EQ(xvt_test_scroll_bar(vbar(w)).pos, st.first) << "the bar follows";
+        EXPECT_EQ(TX_GET_SELECTION(text(w), nullptr, nullptr), false) << "moving selects nothing";
+    }
+}
+
+TEST_F(CaretTest, UpAndDownKeepTheCaretsPlaceAcrossAShortLine) {
+    WINDOW w = open(CMD_REVIEWS, DOC_REVIEW);
+    const auto lines = xvt_test_tx_lines(text(w));
+    ASSERT_TRUE(lines[2].empty() && lines[3].size() > lines[1].size()) << "headline, empty line, paragraph";
+    xvt_test_key(w, K_DOWN);
+    xvt_test_key(w, K_END);
+    int x = xvt_test_text_char_rect(w, TX_GET_CARET(text(w))).left;
+    xvt_test_key(w, K_DOWN);
+    EXPECT_EQ(caret(w).line, 2);
+    EXPECT_EQ(caret(w).column, 0);
+    xvt_test_key(w, K_DOWN);
+    EXPECT_EQ(caret(w).line, 3);
+    EXPECT_NEAR(xvt_test_text_char_rect(w, TX_GET_CARET(text(w))).left, x, 8) << "back under where it was";
+}
+
+TEST_F(CaretTest, WrappedLinesAreLinesForTheCaretAndTheReader) {
+    WINDOW w = open(CMD_REVIEWS, DOC_REVIEW);
+    xvt_test_resize_client(w, 300, 400);
+    const auto lines = xvt_test_tx_lines(text(w));
+    // The first paragraph long enough to wrap: its first line ends in the
+    // blank it was wrapped at.
+    int32_t wrapped = -1;
+    for (size_t i = 0; i + 1 < lines.size() && wrapped < 0; ++i)
+        if (!lines[i].empty() && lines[i].back() == ' ' && !lines[i + 1].empty()) wrapped = static_cast<int32_t>(i);
+    ASSERT_GE(wrapped, 0);
+    TX_SET_CARET(text(w), offset_of(w, wrapped));
+    xvt_test_key(w, K_END);
+    EXPECT_EQ(caret(w).line, wrapped) << "the end of a wrapped line is on it";
+    EXPECT_EQ(caret(w).column, static_cast<int32_t>(lines[wrapped].size()) - 1) << "before the blank it wraps at";
+    xvt_test_key(w, K_RIGHT);
+    EXPECT_EQ(caret(w).line, wrapped + 1);
+    EXPECT_EQ(caret(w).column, 0);
+    XVT_TEST_TEXT_AT at = xvt_test_text_at(w, TX_GET_CARET(text(w)), 'l');
+    EXPECT_EQ(at.text.substr(0, lines[wrapped + 1].size()), lines[wrapped + 1]) << "the line as shown";
+    EXPECT_LE(at.text.size(), lines[wrapped + 1].size() + 1) << "and no more than its line end";
+    EXPECT_EQ(at.start, TX_GET_CARET(text(w)));
+}
+
+TEST_F(CaretTest, ShiftSelectsAndAMoveWithoutItSelectsNothing) {
+    WINDOW w = open(CMD_INFO, DOC_INFO);
+    const auto lines = xvt_test_tx_lines(text(w));
+    xvt_test_clear_accessibility_events();
+    xvt_test_key(w, K_END, KM_SHIFT);
+    EXPECT_EQ(selected(w), lines[0]);
+    xvt_test_key(w, K_DOWN, KM_SHIFT);
+    EXPECT_EQ(selected(w), lines[0] + "\n");
+    xvt_test_key(w, K_LEFT, KM_SHIFT);
+    xvt_test_key(w, K_LEFT, KM_SHIFT);
+    EXPECT_EQ(selected(w), lines[0].substr(0, lines[0].size() - 1));
+    auto events = xvt_test_accessibility_events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "selection 0 " + std::to_string(lines[0].size())), events.end())
+        << "a reader hears what is selected";
+    xvt_test_key(w, K_RIGHT);
+    EXPECT_EQ(selected(w), "") << "a move without Shift selects nothing";
+    // A click places the caret where it falls and selects nothing.
+    xvt_test_key(w, K_HOME, KM_SHIFT);
+    ASSERT_NE(selected(w), "");
+    RCT line = xvt_test_text_char_rect(w, 0);
+    click_text(w, 40, (line.bottom - line.top) * 4 + 2);
+    EXPECT_EQ(caret(w).line, 4);
+    EXPECT_GT(caret(w).column, 2);
+    EXPECT_EQ(selected(w), "");
+}
+
+TEST_F(CaretTest, ADocumentIsNotCopiedFrom) {
+    WINDOW w = open(CMD_INFO, DOC_INFO);
+    xvt_test_set_clipboard("kept");
+    xvt_test_key(w, K_END, KM_SHIFT);
+    ASSERT_NE(selected(w), "");
+    xvt_test_key(w, 'c', KM_CONTROL);
+    EXPECT_EQ(xvt_test_clipboard(), "kept");
+    EXPECT_NE(selected(w), "") << "the selection stays";
+}
+
+TEST_F(CaretTest, TheCaretShowsWhileTheTextHasTheKeyboard) {
+    WINDOW w = open(CMD_INFO, DOC_INFO);
+    RCT screen = xvt_test_accessible_rect(w);
+    auto dark = [](uint32_t px) { return (px & 0xff) < 0x80; };
+    auto middle = [&](RCT r) { return std::pair{r.left - screen.left, (r.top + r.bottom) / 2 - screen.top}; };
+    // A selection shows highlighted, blanks and all.
+    xvt_test_key(w, K_END, KM_SHIFT);
+    auto [sx, sy] = middle(xvt_test_text_char_rect(w, 0));
+    uint32_t marked = xvt_test_grab(w).at(sx + 2, sy);
+    EXPECT_TRUE(marked != 0xffffff && !dark(marked)) << std::hex << marked;
+    // The empty second line: the caret is the only thing drawn there.
+    xvt_test_key(w, K_HOME);
+    xvt_test_key(w, K_DOWN);
+    RCT at = xvt_test_text_char_rect(w, TX_GET_CARET(text(w)));
+    auto [x, y] = middle(at);
+    XVT_TEST_IMAGE shot = xvt_test_grab(w);
+    EXPECT_TRUE(dark(shot.at(x, y))) << "a line at the caret";
+    EXPECT_FALSE(dark(shot.at(x + 1, y))) << "one pixel wide";
+    EXPECT_FALSE(dark(shot.at(x, y - (at.bottom - at.top)))) << "on the caret's line only";
+    EXPECT_EQ(shot.at(sx + 2, sy), 0xffffffu) << "the selection gone with a move";
+    // Another document takes the keyboard: this one shows no caret.
+    press(CMD_QUESTIONS);
+    ASSERT_NE(xvt_test_focus(), w);
+    EXPECT_FALSE(dark(xvt_test_grab(w).at(x, y))) << "no caret without the keyboard";
+}
+
+TEST_F(CaretTest, ANewFontPutsTheCaretBackAtTheStart) {
+    WINDOW w = open(CMD_REVIEWS, DOC_REVIEW);
+    xvt_test_key(w, K_NEXT);
+    xvt_test_key(w, K_END, KM_SHIFT);
+    ASSERT_GT(TX_GET_CARET(text(w)), 0);
+    xvt_test_clear_accessibility_events();
+    xvt_test_choose_list_entry(item(DOC_REVIEW, DOC_CMD_SIZE), 2);
+    EXPECT_EQ(TX_GET_CARET(text(w)), 0);
+    EXPECT_FALSE(TX_GET_SELECTION(text(w), nullptr, nullptr));
+    EXPECT_EQ(first_line(w), 0);
+    auto events = xvt_test_accessibility_events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "caret 0"), events.end());
+}
+
+TEST_F(CaretTest, AReaderFollowsTheCaretThroughTheTextInterface) {
+    WINDOW w = open(CMD_REVIEWS, DOC_REVIEW);
+    const auto lines = xvt_test_tx_lines(text(w));
+    xvt_test_clear_accessibility_events();
+    xvt_test_key(w, K_DOWN);
+    const int32_t second = static_cast<int32_t>(lines[0].size()) + 1;
+    EXPECT_EQ(xvt_test_text_caret(w), second);
+    EXPECT_EQ(xvt_test_accessibility_events(), std::vector<std::string>{"caret " + std::to_string(second)})
+        << "one caret-moved event a move";
+    XVT_TEST_TEXT_AT line = xvt_test_text_at(w, second, 'l');
+    EXPECT_EQ(line.text, lines[1] + "\n");
+    EXPECT_EQ(line.start, second);
+
+    // A reader sets the caret on a line far down: the view follows.
+    int32_t row = 55;
+    while (lines[static_cast<size_t>(row)].size() < 20) ++row;
+    const int32_t start = offset_of(w, row), far = start + 3;
+    ASSERT_GT(row, first_line(w) + visible_lines(w));
+    ASSERT_TRUE(xvt_test_text_set_caret(w, far));
+    EXPECT_EQ(TX_GET_CARET(text(w)), far);
+    EXPECT_EQ(caret(w).line, row);
+    EXPECT_GT(first_line(w) + visible_lines(w), row);
+    EXPECT_LE(first_line(w), row);
+    EXPECT_EQ(xvt_test_scroll_bar(vbar(w)).pos, first_line(w));
+
+    // Characters where they are drawn, inside the document, left to right.
+    RCT inside = xvt_test_accessible_rect(w);
+    int previous = -1;
+    for (int32_t o = start; o < start + 10; ++o) {
+        RCT r = xvt_test_text_char_rect(w, o);
+        EXPECT_GT(r.right, r.left) << o;
+        EXPECT_TRUE(r.left >= inside.left && r.right <= inside.right && r.top >= inside.top &&
+                    r.bottom <= inside.bottom)
+            << o;
+        EXPECT_GT(r.left, previous) << o;
+        previous = r.left;
+        PNT centre{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+        EXPECT_EQ(xvt_test_text_offset_at(w, centre), o) << "the character at its own centre";
+    }
+
+    // Words and characters at the caret.
+    std::string text = whole(w);
+    size_t word = text.find_first_not_of(' ', static_cast<size_t>(start));
+    XVT_TEST_TEXT_AT at = xvt_test_text_at(w, static_cast<int32_t>(word), 'w');
+    EXPECT_EQ(at.start, static_cast<int32_t>(word));
+    EXPECT_FALSE(at.text.empty());
+    EXPECT_EQ(text.substr(word, at.text.size()), at.text);
+    EXPECT_EQ(at.text.find(' '), at.text.npos) << "one word: " << at.text;
+    EXPECT_EQ(xvt_test_text_at(w, static_cast<int32_t>(word), 'c').text, text.substr(word, 1));
+}
+
+}  // namespace
