@@ -220,7 +220,8 @@ for name, toggles in buttons:
 
 image = find(frame, R.IMAGE)
 if check(image is not None and image.get_name() == "Slide 1 of 10", "the slide is an image named 'Slide 1 of 10'"):
-    check(image.get_description() == text[500], "the slide is described by its caption's first line")
+    check(image.get_description() == " ".join([text[500], text[501], text[520]]),
+          "the slide is described by its caption and what it shows: %r" % image.get_description())
     client = image.get_parent()
     cx, cy, cw, ch = extents(client)
     w, h = bitmap_size(300)
@@ -351,6 +352,11 @@ if nxt is not None and image is not None:
 with open(os.path.join(resources, "dialog_100.json"), encoding="utf-8") as f:
     import json
     about_lines = [i["text"] for i in json.load(f)["items"] if i["type"] == "text"]
+# The menu is opened from the keyboard, in the program's own window.
+windows = subprocess.run(["xdotool", "search", "--pid", str(pid), "--onlyvisible", "--name", "Tarvex"],
+                         capture_output=True, text=True).stdout.split()
+if windows:
+    subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=False)
 subprocess.run(["xdotool", "key", "--delay", "200", "alt+f", "Down", "Return"], check=False)
 about = wait_for(lambda: find(app, R.DIALOG, "About ..."))
 if check(about is not None, "File > About... opens the About box"):

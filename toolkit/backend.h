@@ -179,9 +179,8 @@ struct ScreenSaver {
 
 struct Accessibility {
     std::vector<std::string> events;  // under test: what readers were told
-    // What each window has to announce once the event loop comes round.
+    // What each window has to announce once the changes have paused.
     std::map<WINDOW, std::string> announcements;
-    bool announce_posted = false;
 };
 
 // What the tests asked for and are told.

@@ -3,12 +3,15 @@
 // speak()"): a change nobody has focused is never heard. What Orca does
 // speak is a notification that becomes showing. So each window that has
 // news keeps a notification of its own, a transparent 1 x 1 child that
-// takes no focus and no clicks, and shows it with the text. Several changes
-// before the event loop comes round again are heard as the last one alone:
-// the listener wants the slide it is on, not a queue of those it passed.
+// takes no focus and no clicks, and shows it with the text. Changes that
+// come faster than a quarter of a second apart are told as the last one
+// alone: the listener wants the slide it is on, not the ones passed. (Orca
+// reads the text when it gets round to the event, so three quick showings
+// were heard as the last slide three times over.)
 // Guarded by AccessibilityTest.EachStepIsHeardOnceAndABurstOnlyByItsLast
 // and tests/atspi.sh (a notification appears on the bus after Next).
 #include <QApplication>
+#include <QTimer>
 
 #include "accessible.h"
 
@@ -16,6 +19,7 @@ namespace {
 
 constexpr const char* kAnnouncerName = "xvt_announcer";
 constexpr const char* kAnnouncementProperty = "xvt_announcement";
+constexpr int kQuietMs = 250;
 
 class AnnouncerAccessible : public QAccessibleWidget {
 public:
@@ -58,10 +62,8 @@ void hide_announcers() {
 }
 
 void announce_now() {
-    Accessibility& acc = backend().accessibility;
-    acc.announce_posted = false;
     std::map<WINDOW, std::string> due;
-    due.swap(acc.announcements);
+    due.swap(backend().accessibility.announcements);
     for (const auto& [win, text] : due) {
         WinRec* rec = find_window_quiet(win);
         if (!rec || !rec->client || rec->closing) continue;
@@ -82,9 +84,13 @@ void announce_now() {
 void WIN_ANNOUNCE(WINDOW win, const char* text) {
     WinRec* rec = find_window(win);
     if (!rec || !rec->client || !text) return;
-    Accessibility& acc = backend().accessibility;
-    acc.announcements[win] = text;
-    if (acc.announce_posted) return;
-    acc.announce_posted = true;
-    QMetaObject::invokeMethod(qApp, announce_now, Qt::QueuedConnection);
+    backend().accessibility.announcements[win] = text;
+    static QPointer<QTimer> quiet;
+    if (!quiet) {
+        quiet = new QTimer(qApp);
+        quiet->setSingleShot(true);
+        QObject::connect(quiet, &QTimer::timeout, qApp, announce_now);
+    }
+    // Tests wait on no clock: theirs is told once the events are processed.
+    quiet->start(backend().process.test_mode ? 0 : kQuietMs);
 }

@@ -223,6 +223,6 @@ struct XVT_TEST_ACCESSIBLE {
 XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win);
 // What the toolkit has announced: "name ...", "description ...",
 // "checked ...", "unchecked ...", "announce ..." (news told whatever has
-// focus, once the event loop has come round).
+// focus; under test, once the events are processed).
 std::vector<std::string> xvt_test_accessibility_events();
 void xvt_test_clear_accessibility_events();

@@ -104,8 +104,8 @@ TEST_F(AccessibilityTest, TheSlideIsDescribedByItsCaptionAndEachChangeIsAnnounce
 }
 
 // Whatever has focus (the Next button, pressed again and again), each step
-// of the show is told once, briefly; steps faster than the program comes
-// round are told as the last alone.
+// of the show is told once, briefly; steps that come before the last one
+// was told are told as the last alone.
 TEST_F(AccessibilityTest, EachStepIsHeardOnceAndABurstOnlyByItsLast) {
     for (const SlideStep& step : kSlideSteps) {
         SCOPED_TRACE(describe(step));
@@ -130,7 +130,7 @@ TEST_F(AccessibilityTest, EachStepIsHeardOnceAndABurstOnlyByItsLast) {
     tick();
     EXPECT_EQ(heard(), std::vector<std::string>{news_of(1)}) << "the timer's step; slide 2 has no caption";
 
-    // Three presses before the program comes round: only where they led.
+    // Four presses before any was told: only where they led.
     for (int i = 0; i < 3; ++i) toolbar_command(CMD_NEXT);
     toolbar_command(CMD_PREVIOUS);
     xvt_test_process_events();
