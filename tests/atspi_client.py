@@ -352,12 +352,21 @@ if nxt is not None and image is not None:
 with open(os.path.join(resources, "dialog_100.json"), encoding="utf-8") as f:
     import json
     about_lines = [i["text"] for i in json.load(f)["items"] if i["type"] == "text"]
-# The menu is opened from the keyboard, in the program's own window.
-windows = subprocess.run(["xdotool", "search", "--pid", str(pid), "--onlyvisible", "--name", "Tarvex"],
-                         capture_output=True, text=True).stdout.split()
-if windows:
-    subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=False)
-subprocess.run(["xdotool", "key", "--delay", "200", "alt+f", "Down", "Return"], check=False)
+# Chosen with the mouse: pressing the item through its action would hold
+# the bus's answer until the modal box closes.
+
+
+def click(a):
+    x, y, w, h = extents(a)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
+
+
+file_menu = find(frame, R.MENU_ITEM, "File")
+if check(file_menu is not None, "the menu bar has File"):
+    click(file_menu)
+    item = wait_for(lambda: find(file_menu, R.MENU_ITEM, "About...", pred=lambda a: has(a, S.SHOWING)))
+    if check(item is not None, "File shows About..."):
+        click(item)
 about = wait_for(lambda: find(app, R.DIALOG, "About ..."))
 if check(about is not None, "File > About... opens the About box"):
     describe(about)
