@@ -8,6 +8,9 @@
 constexpr int16_t SLIDE_COUNT = 10;
 constexpr int16_t FIRST_SLIDE_BITMAP = 300;    // slide k is bitmap 300 + k
 constexpr int16_t FIRST_CAPTION_STRING = 500;  // its two lines are strings 500 + 2k and 501 + 2k
+// What slide k shows, in words, is string 520 + k: read to those who cannot
+// see the picture.
+constexpr int16_t FIRST_ALTERNATIVE_STRING = FIRST_CAPTION_STRING + 2 * SLIDE_COUNT;
 constexpr int32_t SLIDE_INTERVAL_MS = 20000;
 
 // A slide is centred between these two margins of the client area.

@@ -1,6 +1,7 @@
 // The task window: ten slides centred between the toolbar and the caption
 // band, advanced by a 20-second timer until the last one.
 #include <cstdio>
+#include <string>
 
 #include "demo.h"
 #include "documents.h"
@@ -64,11 +65,41 @@ int caption_index(int16_t slide) { return 2 * slide; }
 
 int16_t wrapped(int k) { return i16((k + SLIDE_COUNT) % SLIDE_COUNT); }
 
-// Every way the show moves ends here: the slide drawn, its caption shown.
+std::string res_str(int32_t id) {
+    char text[256];
+    return GET_RES_STR(id, text, sizeof text) ? text : "";
+}
+
+// What a slide says in words: its caption's lines, one after the other, and
+// what its picture shows.
+struct SlideWords {
+    std::string number, caption, alternative;
+};
+
+SlideWords slide_words(int16_t slide) {
+    SlideWords words;
+    char number[32];
+    std::snprintf(number, sizeof number, "Slide %d of %d", slide + 1, SLIDE_COUNT);
+    words.number = number;
+    for (int i = 0; i < 2; ++i) {
+        std::string line = res_str(FIRST_CAPTION_STRING + caption_index(slide) + i);
+        if (line.empty()) continue;
+        words.caption += (words.caption.empty() ? "" : " ") + line;
+    }
+    words.alternative = res_str(FIRST_ALTERNATIVE_STRING + slide);
+    return words;
+}
+
+// Every way the show moves ends here: the slide drawn, its caption shown,
+// and the move told to a listener, briefly: the number and the caption, or
+// what the picture shows where there is no caption.
 void show_slide(WINDOW win, int16_t slide) {
     slide_show.current_slide = slide;
     draw_slide(win);
     show_caption(win);
+    SlideWords words = slide_words(slide);
+    std::string news = words.number + ". " + (words.caption.empty() ? words.alternative : words.caption);
+    WIN_ANNOUNCE(win, news.c_str());
 }
 
 void tick(WINDOW win) {
@@ -157,11 +188,11 @@ void show_caption(WINDOW win) {
         TX_ADD_PAR(slide_show.caption_tx, -1, text);
     }
     TX_RESUME(slide_show.caption_tx);
-    // A screen reader hears of each slide by its caption.
-    char name[32], first[256];
-    std::snprintf(name, sizeof name, "Slide %d of %d", slide_show.current_slide + 1, SLIDE_COUNT);
-    if (!GET_RES_STR(first_line, first, sizeof first)) first[0] = '\0';
-    WIN_SET_ACCESSIBLE(win, ACC_GRAPHIC, name, first);
+    // A reader who comes upon the picture finds its number, its caption and
+    // what it shows.
+    SlideWords words = slide_words(slide_show.current_slide);
+    std::string description = words.caption + (words.caption.empty() ? "" : " ") + words.alternative;
+    WIN_SET_ACCESSIBLE(win, ACC_GRAPHIC, words.number.c_str(), description.c_str());
 }
 
 // Nobody touches the machine during the show: the screen must not blank

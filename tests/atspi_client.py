@@ -15,7 +15,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 warnings.simplefilter("ignore", DeprecationWarning)
 
@@ -220,7 +220,8 @@ for name, toggles in buttons:
 
 image = find(frame, R.IMAGE)
 if check(image is not None and image.get_name() == "Slide 1 of 10", "the slide is an image named 'Slide 1 of 10'"):
-    check(image.get_description() == text[500], "the slide is described by its caption's first line")
+    check(image.get_description() == " ".join([text[500], text[501], text[520]]),
+          "the slide is described by its caption and what it shows: %r" % image.get_description())
     client = image.get_parent()
     cx, cy, cw, ch = extents(client)
     w, h = bitmap_size(300)
@@ -249,6 +250,8 @@ if info is not None:
 if document is not None:
     print("== with the information sheet open", flush=True)
     describe(document.get_parent())
+    if image is not None:
+        check(not has(image, S.SHOWING), "the slide does not show while the document lies over it")
     whole = "\n".join(text[i] for i in range(700, 716))
     check(text_of(document) == whole, "the document's Text holds its whole text (%r...)" % (text_of(document) or "")[:40])
 
@@ -327,15 +330,90 @@ if document is not None:
         press(close, "Press")
         check(wait_for(lambda: find(frame, R.DOCUMENT_FRAME) is None), "pressing Close closes the document")
         check(wait_for(lambda: not has(info, S.CHECKED)), "Info is no longer checked")
+        if image is not None:
+            check(wait_for(lambda: has(image, S.SHOWING)), "the slide shows again once the document is closed")
 
 # ---- The show, moved on through an action ----------------------------------------
 
+# What Orca speaks of a change nobody has focused: a notification that
+# becomes showing. Heard here as Orca hears it, through the bus's events.
+shown = []
+
+
+def on_showing(event):
+    try:
+        if event.detail1 and event.source.get_role() == R.NOTIFICATION:
+            shown.append((event.source.get_name(), event.source))
+    except Exception:
+        pass
+
+
+listener = Atspi.EventListener.new(on_showing)
+listener.register("object:state-changed:showing")
+
+
+def pump(seconds):
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
 nxt = find(frame, R.PUSH_BUTTON, "Next")
 if nxt is not None and image is not None:
+    pump(0.5)
+    del shown[:]
     press(nxt, "Press")
     check(wait_for(lambda: image.get_name() == "Slide 2 of 10"), "pressing Next shows slide 2: '%s'" % image.get_name())
+    pump(2)
+    want = "Slide 2 of 10. " + text[521]
+    names = [n for n, _ in shown]
+    if check(names == [want], "Next is told once by a notification that shows, %r: %s" % (want, names)):
+        told = shown[0][1]
+        check(not has(told, S.FOCUSABLE) and not has(told, S.FOCUSED), "the notification takes no focus")
+        w, h = extents(told)[2:]
+        check(w * h <= 1, "the notification is no more than a dot: %dx%d" % (w, h))
+    check(image.get_description().endswith(text[521]), "the picture is described by what it shows: %r"
+          % image.get_description())
     print("== after Next", flush=True)
     describe(image.get_parent())
+
+# ---- The About box, read whole --------------------------------------------------
+
+with open(os.path.join(resources, "dialog_100.json"), encoding="utf-8") as f:
+    import json
+    about_lines = [i["text"] for i in json.load(f)["items"] if i["type"] == "text"]
+# Chosen with the mouse: pressing the item through its action would hold
+# the bus's answer until the modal box closes.
+
+
+def click(a):
+    x, y, w, h = extents(a)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
+
+
+file_menu = find(frame, R.MENU_ITEM, "File")
+if check(file_menu is not None, "the menu bar has File"):
+    click(file_menu)
+    item = wait_for(lambda: find(file_menu, R.MENU_ITEM, "About...", pred=lambda a: has(a, S.SHOWING)))
+    if check(item is not None, "File shows About..."):
+        click(item)
+about = wait_for(lambda: find(app, R.DIALOG, "About ..."))
+if check(about is not None, "File > About... opens the About box"):
+    describe(about)
+    labels = [a.get_name() for a in walk(about) if a.get_role() == R.LABEL and has(a, S.SHOWING)]
+    # Orca reads a dialog's labels from three words up: every line must be
+    # inside one that long.
+    for line in about_lines:
+        check(any(line in l and len(l.split()) >= 3 for l in labels),
+              "the About box's line %r is read, in a label of three words or more: %s" % (line, labels))
+    ok = find(about, R.PUSH_BUTTON, "OK")
+    if check(ok is not None, "the About box has OK"):
+        press(ok, "Press")
+        check(wait_for(lambda: find(app, R.DIALOG, "About ...") is None or not has(about, S.SHOWING)),
+              "OK closes the About box")
 
 if failures:
     print("%d failure(s)" % len(failures))

@@ -21,6 +21,20 @@
 
 namespace {
 
+// Whether a document open in front of the window hides any of `area`
+// (global). The show's picture and caption are then not showing, however
+// much of them peeks out: the show stands still while a document is open,
+// and its reader is with the document. A minimized document hides nothing.
+bool covered_by_document(const QWidget* surface, const QRect& area) {
+    WinRec* rec = record_of(surface);
+    if (!rec || area.isEmpty()) return false;
+    for (const auto& [win, doc] : backend().windows.table)
+        if (doc->kind == W_DOC && doc->parent == rec->handle && !doc->closing && doc->outer && doc->client &&
+            doc->client->isVisible() && window_rect_to_global(doc->outer, doc->outer->rect()).intersects(area))
+            return true;
+    return false;
+}
+
 // The part of a window its description speaks of, where it is drawn.
 class DescribedPart : public PartAccessible {
 public:
@@ -41,6 +55,11 @@ public:
         if (!rec || !surface_->isVisible()) return {};
         return seen(surface_, window_rect_to_global(surface_, rec->acc_rect) &
                                   QRect(surface_->mapToGlobal(QPoint(0, 0)), surface_->size()));
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = PartAccessible::state();
+        s.offscreen = covered_by_document(surface_, rect());
+        return s;
     }
 
 private:
@@ -65,6 +84,7 @@ public:
         QAccessible::State s = PartAccessible::state();
         s.readOnly = true;
         s.multiLine = true;
+        s.offscreen = covered_by_document(surface_, rect());
         return s;
     }
     QString whole() const override {
@@ -367,6 +387,14 @@ XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win) {
     else
         out.value = a->text(QAccessible::Value).toStdString();
     out.checked = a->state().checked;
+    auto showing = [](QAccessibleInterface* i) { return !i->state().invisible && !i->state().offscreen; };
+    out.showing = out.value_showing = showing(a);
+    if (rec->acc_part) {
+        QAccessibleInterface* owner = a->parent();
+        for (int i = 0; owner && i < owner->childCount(); ++i)
+            if (QAccessibleInterface* c = owner->child(i); c && !c->object() && c->role() == QAccessible::StaticText)
+                out.value_showing = showing(c);
+    }
     return out;
 }
 

@@ -188,6 +188,8 @@ struct ScreenSaver {
 
 struct Accessibility {
     std::vector<std::string> events;  // under test: what readers were told
+    // What each window has to announce once the changes have paused.
+    std::map<WINDOW, std::string> announcements;
 };
 
 // What the tests asked for and are told.

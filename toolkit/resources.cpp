@@ -1,5 +1,6 @@
 // Resources built into the binary (string table, menu bars, dialogs), the
 // About box and string lists.
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -123,6 +124,57 @@ DialogUnits dialog_units(const QFont& font) {
     return DialogUnits{(sum / 26 + 1) / 2, fm.height()};
 }
 
+// Orca reads a dialog's labels only from three words up, so a short line of
+// the address ("Westmarch") went unheard. The box's lines stand in one block,
+// each where it is drawn, and a reader finds the block as one text holding
+// them all in reading order.
+constexpr const char* kTextBlockProperty = "xvt_text_block";
+
+class TextBlockAccessible : public QAccessibleWidget {
+public:
+    explicit TextBlockAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return {};
+        QStringList lines;
+        for (auto* label : widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!label->text().isEmpty()) lines << label->text();
+        return lines.join(QLatin1String(", "));
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+QAccessibleInterface* text_block_factory(const QString&, QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    return w && w->property(kTextBlockProperty).isValid() ? new TextBlockAccessible(w) : nullptr;
+}
+
+QWidget* text_block(QDialog* dialog, const QRect& area) {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(text_block_factory);
+    }
+    auto* block = new QWidget(dialog);
+    block->setProperty(kTextBlockProperty, true);
+    block->setGeometry(area);
+    return block;
+}
+
+// What a screen reader finds of a dialog's text: the names of its texts.
+std::string heard_text(QWidget* dialog) {
+    std::string out;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+        if (!a) return;
+        if (a->role() == QAccessible::StaticText)
+            out += (out.empty() ? "" : "\n") + a->text(QAccessible::Name).toStdString();
+        for (int i = 0; i < a->childCount(); ++i) walk(a->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(dialog));
+    return out;
+}
+
 }  // namespace
 
 bool ABOUT_BOX() {
@@ -151,7 +203,13 @@ bool ABOUT_BOX() {
     // desktop puts it over the task window.
     if (owner && platform_places_windows()) dialog.move(owner->mapToGlobal(frame.topLeft()));
 
-    for (const QJsonValue& v : res.value(QStringLiteral("items")).toArray()) {
+    const QJsonArray items = res.value(QStringLiteral("items")).toArray();
+    QRect texts;
+    for (const QJsonValue& v : items)
+        if (v.toObject().value(QStringLiteral("type")).toString() != QLatin1String("button"))
+            texts |= rect_of(v.toObject());
+    QWidget* block = text_block(&dialog, texts);
+    for (const QJsonValue& v : items) {
         QJsonObject item = v.toObject();
         QString text = item.value(QStringLiteral("text")).toString();
         if (item.value(QStringLiteral("type")).toString() == QLatin1String("button")) {
@@ -160,16 +218,15 @@ bool ABOUT_BOX() {
             button->setDefault(item.value(QStringLiteral("default")).toBool());
             QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
         } else {
-            auto* label = new QLabel(text, &dialog);
-            label->setGeometry(rect_of(item));
+            auto* label = new QLabel(text, block);
+            label->setGeometry(rect_of(item).translated(-texts.topLeft()));
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         }
     }
     run_modal(&dialog, "about", [&dialog](XVT_TEST_DIALOG& d) {
-        for (QObject* child : dialog.children()) {
-            auto* w = qobject_cast<QWidget*>(child);
-            if (!w) continue;
-            RCT r = rct_of(w->geometry());
+        d.heard = heard_text(&dialog);
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            RCT r = rct_of(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()));
             if (auto* button = qobject_cast<QPushButton*>(w))
                 d.items.push_back({"button", button->text().toStdString(), r, button->isDefault(), true});
             else if (auto* label = qobject_cast<QLabel*>(w))

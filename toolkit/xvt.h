@@ -355,6 +355,10 @@ void WIN_SET_ACCESSIBLE(WINDOW win, int16_t role, const char* name, const char* 
 // of its own, and the window itself is only their container.
 void WIN_SET_ACCESSIBLE_RECT(WINDOW win, const RCT* rct);
 void WIN_SET_ACCESSIBLE_CHECKED(WINDOW win, bool checked);
+// Tells screen readers some news of the window (a slide changed), whatever
+// has focus, once the news has paused for a moment: news given again
+// meanwhile replaces what was not yet told.
+void WIN_ANNOUNCE(WINDOW win, const char* text);
 // Whether Tab brings the keyboard to the window; one that has it shows a
 // focus mark.
 void WIN_SET_TAB_STOP(WINDOW win, bool stop);

@@ -47,6 +47,9 @@ struct XVT_TEST_DIALOG {
         bool centred;
     };
     std::vector<Item> items;
+    // Its text as a screen reader finds it: each text object's name, one a
+    // line (the About box only).
+    std::string heard;
     // Closes the dialog; true for its accept button (OK), false to cancel.
     std::function<void(bool accept)> close;
     // Types into the dialog's entry field, replacing what it holds; unset
@@ -215,10 +218,14 @@ XVT_TEST_PRINT xvt_test_last_print();
 struct XVT_TEST_ACCESSIBLE {
     std::string role, name, description, value;
     bool checked = false;
+    // Whether a reader counts it, and the text-edits its value comes from,
+    // as showing on the screen.
+    bool showing = false, value_showing = false;
 };
 XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win);
 // What the toolkit has announced: "name ...", "description ...",
-// "checked ...", "unchecked ...".
+// "checked ...", "unchecked ...", "announce ..." (news told whatever has
+// focus; under test, once the events are processed).
 std::vector<std::string> xvt_test_accessibility_events();
 void xvt_test_clear_accessibility_events();
 // A window's text as a screen reader goes through it (its Text interface),

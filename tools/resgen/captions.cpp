@@ -1,4 +1,5 @@
-// Keeps the slide captions in the string table in step with the slides.
+// Keeps the slide captions and their text alternatives in the string table
+// in step with the slides.
 #include <QFile>
 #include <QStringList>
 
@@ -6,21 +7,35 @@
 #include "output.h"
 #include "pictures.h"
 
-// Only the caption lines are rewritten and every other string stays where it
-// is, so other ranges can live in the same file.
+namespace {
+
+// The program reads a string into 256 bytes; an alternative stays short
+// enough to be heard at each slide change.
+QString checked(const char* text, const char* what, int longest) {
+    const QString s = QString::fromLatin1(text);
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) fail(QStringLiteral("%1 \"%2\" is not plain ASCII").arg(what, s));
+    if (s.size() > longest)
+        fail(QStringLiteral("%1 \"%2\" is longer than %3 characters").arg(what).arg(s).arg(longest));
+    return s;
+}
+
+}  // namespace
+
+// Only the caption lines and alternatives are rewritten and every other
+// string stays where it is, so other ranges can live in the same file.
 void update_captions(const QString& path) {
     QStringList block;
-    for (int k = 0; k < SLIDE_COUNT; ++k) {
-        for (int line = 0; line < 2; ++line) {
-            const QString caption = QString::fromLatin1(SLIDES[k].caption[line]);
-            for (QChar c : caption)
-                if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-                    fail(QStringLiteral("caption \"%1\" is not plain ASCII").arg(caption));
-            if (caption.size() > 90) fail(QStringLiteral("caption \"%1\" is longer than 90 characters").arg(caption));
-            block << QStringLiteral("%1\t%2").arg(FIRST_CAPTION_STRING + 2 * k + line).arg(caption);
-        }
-    }
-    const int last_caption_id = FIRST_CAPTION_STRING + 2 * SLIDE_COUNT - 1;
+    for (int k = 0; k < SLIDE_COUNT; ++k)
+        for (int line = 0; line < 2; ++line)
+            block << QStringLiteral("%1\t%2")
+                         .arg(FIRST_CAPTION_STRING + 2 * k + line)
+                         .arg(checked(SLIDES[k].caption[line], "caption", 90));
+    for (int k = 0; k < SLIDE_COUNT; ++k)
+        block << QStringLiteral("%1\t%2")
+                     .arg(FIRST_ALTERNATIVE_STRING + k)
+                     .arg(checked(SLIDES[k].alternative, "alternative", 200));
+    const int last_caption_id = FIRST_ALTERNATIVE_STRING + SLIDE_COUNT - 1;
 
     QStringList lines;
     QFile in(path);
