@@ -87,7 +87,7 @@ cases=(
     "lpadmin -x $queue|during|refused|no such printer (client-error-not-found|add_queue"
     "STOP_CUPSD|before|refused|the print system does not answer|start_cupsd"
     "STOP_CUPSD|during|refused|the print system does not answer|start_cupsd"
-    "cupsdisable $queue|before|waits||cancel -a $queue; $sudo cupsenable $queue"
+    "cupsdisable $queue|before|waits|is stopped (paused), so|cancel -a $queue; $sudo cupsenable $queue"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r fault at expect reason mend <<<"$c"

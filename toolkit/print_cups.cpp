@@ -54,7 +54,9 @@ CupsQueue cups_queue(const QString& printer) {
     for (int i = 0; reasons && i < ippGetCount(reasons); ++i)
         if (QString r = QString::fromUtf8(ippGetString(reasons, i, nullptr)); r != QLatin1String("none")) why << r;
     if (message)
-        if (QString m = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed(); !m.isEmpty()) why << m;
+        if (QString m = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
+            !m.isEmpty() && !why.contains(m, Qt::CaseInsensitive))
+            why << m;
     queue.why = why.join(QStringLiteral(": "));
     ippDelete(answer);
     return queue;

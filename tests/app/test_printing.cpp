@@ -650,6 +650,7 @@ TEST_F(PrintingTest, AQueueThatFailsIsToldAndThePagesAreKept) {
         EXPECT_TRUE(job.to_printer);
         ASSERT_EQ(notes().size(), 1u);
         EXPECT_EQ(notes()[0].rfind(std::string("The printer ") + queue + " is stopped", 0), 0u) << notes()[0];
+        EXPECT_NE(notes()[0].find(reason), std::string::npos) << notes()[0];
         EXPECT_NE(notes()[0].find(", so the document waits in its queue until the printer is started again."),
                   std::string::npos)
             << notes()[0];
