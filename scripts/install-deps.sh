@@ -14,6 +14,7 @@ packages=(
     openbox xfwm4                     # ... under window managers
     sway grim python3                 # ... under a tiling Wayland compositor: screenshots, its window tree
     libxcb1-dev                       # finding an X window manager
+    libcups2-dev                      # asking the print system whether a job was taken
     qt6-wayland weston                # ... and under a Wayland compositor
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests

@@ -11,7 +11,10 @@
 //  - with no printer, or with printing to files chosen in Print setup, a PDF
 //    file in a folder (the documents folder unless Print setup named
 //    another), named after the window printed, never over an existing file,
-//    and never left half-made
+//    and never left half-made (print_pdf.cpp)
+//  - a queue that is not there, refuses jobs or does not take this one:
+//    the user is told why, and the pages go to a PDF file in the documents
+//    folder instead (print_cups.cpp)
 //  - a cancelled or failed job sends nothing to the printer, and the next
 //    job finds the printer as the user set it up
 #include <QApplication>
@@ -25,17 +28,18 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QWindow>
 #include <memory>
 
 #include "backend.h"
+#include "print_parts.h"
 
 // The printer is made when first needed: making it asks the print system
 // for its printers, which start-up need not wait for. Between jobs it names
@@ -45,6 +49,7 @@ struct PRINT_RCD {
     bool freed = false;      // freed while its job ran; goes when the job does
     bool in_setup = false;   // Print setup shows it; freed, it goes when that closes
     bool to_folder = false;  // Print setup chose printing to files
+    bool file_chosen = false;  // ... over printers it offered
     QString folder;          // where they go; empty for the documents folder
     QPrinter& printer() {
         if (!made) made = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -70,7 +75,17 @@ struct PrintJob {
     bool failed = false;
     // A PDF: written under a hidden name, given its own name once whole.
     bool to_file = false;
-    QString temp_path, folder, name;
+    QString folder, name;
+    std::unique_ptr<PdfFile> file;
+    std::unique_ptr<QPdfWriter> writer;
+    QPaintDevice* device = nullptr;  // the printer or the writer
+    double resolution = 0;
+    // A job for a queue: why the queue was not used, the user's newest job
+    // on it before this one, and what was drawn, to be saved should the
+    // queue not take it.
+    QString refused;
+    int jobs_before = -1;
+    std::vector<std::vector<std::tuple<FONT, QPoint, QString>>> drawn;
     // The printer as the user left it, to put back after the job.
     QPrinter::OutputFormat rest_format = QPrinter::NativeFormat;
     QString rest_printer;
@@ -137,10 +152,6 @@ QString chosen_folder(QString text) {
     return QDir::cleanPath(file ? fi.absolutePath() : fi.absoluteFilePath());
 }
 
-// The key under which Qt's CUPS support keeps the job options chosen in the
-// printer's properties.
-constexpr auto CUPS_OPTIONS = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
 // Puts the printer back as the user set it up: no output file, on the
 // printer or in PDF mode. A printer that a failed start left claimed takes
 // no settings any more; a fresh one takes over what it had.
@@ -156,8 +167,7 @@ void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) 
         p.setColorMode(old->colorMode());
         p.setPageOrder(old->pageOrder());
         p.setFullPage(old->fullPage());
-        QVariant options = old->printEngine()->property(CUPS_OPTIONS);
-        if (options.isValid()) p.printEngine()->setProperty(CUPS_OPTIONS, options);
+        copy_cups_options(*old, p);
     }
     QPrinter& p = rcd->printer();
     // Through the engine: QPrinter would take an empty name as a wish for
@@ -188,41 +198,58 @@ QProgressDialog* progress_dialog() {
 
 QString page_label(int page) { return QStringLiteral("Printing page %1").arg(page); }
 
-bool reserve_temp_file(PrintJob& j) {
-    if (!QDir().mkpath(j.folder)) return false;
-    QTemporaryFile temp(j.folder + QStringLiteral("/.tarvex-print-XXXXXX.pdf"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) return false;
-    j.temp_path = temp.fileName();
-    return true;
+// A PDF writer on `file` with the printer's page set-up.
+std::unique_ptr<QPdfWriter> pdf_writer(QPrinter& printer, PdfFile* file) {
+    auto writer = std::make_unique<QPdfWriter>(file);
+    writer->setPageLayout(printer.pageLayout());
+    writer->setResolution(printer.resolution());
+    writer->setTitle(printer.docName());
+    writer->setCreator(printer.creator());
+    return writer;
 }
 
-// The first free name of "<name>.pdf", "<name> (2).pdf", ...; empty when
-// the whole file could not be put there.
-QString publish(const PrintJob& j) {
-    for (int n = 1; n < 1000; ++n) {
-        QString candidate = j.folder + QLatin1Char('/') + j.name +
-                            (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".pdf");
-        if (QFileInfo::exists(candidate)) continue;
-        // rename never replaces a file that appeared meanwhile.
-        if (QFile::rename(j.temp_path, candidate)) {
-            // The hidden file was the user's alone; the document is not.
-            QFile::setPermissions(candidate, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                                                 QFile::ReadGroup | QFile::ReadOther);
-            return candidate;
+void cannot_write_pdf(const PdfFile& file) {
+    const QString path = QDir::toNativeSeparators(file.path());
+    const QString why = file.reason();
+    if (why.isEmpty())
+        XVT_ERROR("Cannot write the PDF file %s.", qPrintable(path));
+    else
+        XVT_ERROR("Cannot write the PDF file %s: %s.", qPrintable(path), qPrintable(why));
+}
+
+// Why a queue is not used, as the end of a sentence.
+QString refusal(const QString& what, const QString& why) {
+    return why.isEmpty() ? what : what + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
+QString refusal_of(const CupsQueue& queue) {
+    switch (queue.state) {
+        case CupsQueue::REFUSES: return refusal(QStringLiteral("the printer does not accept jobs"), queue.why);
+        case CupsQueue::MISSING: return refusal(QStringLiteral("the print system has no such printer"), queue.why);
+        case CupsQueue::UNREACHABLE: return refusal(QStringLiteral("the print system does not answer"), queue.why);
+        default: return {};
+    }
+}
+
+// The pages of a job the queue did not take, into `file`; false when they
+// cannot be written there either.
+bool save_drawn_pages(PrintJob& j, PdfFile& file) {
+    if (!file.create()) return false;
+    std::unique_ptr<QPdfWriter> writer = pdf_writer(*j.printer, &file);
+    QPainter painter;
+    if (!painter.begin(writer.get())) return false;
+    double scale = writer->resolution() / static_cast<double>(UNITS_PER_INCH);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::black);
+    for (size_t page = 0; page < j.drawn.size(); ++page) {
+        if (page > 0) writer->newPage();
+        for (const auto& [font, at, text] : j.drawn[page]) {
+            painter.setFont(qt_font(font, UNITS_PER_INCH));
+            painter.drawText(at, text);
         }
     }
-    return {};
-}
-
-// The PDF file cannot be written; the folder said too when it is to blame.
-void cannot_write_pdf(const PrintJob& j, bool folder_to_blame = false) {
-    const QString file = QDir::toNativeSeparators(QDir(j.folder).filePath(j.name + QStringLiteral(".pdf")));
-    if (folder_to_blame)
-        XVT_ERROR("Cannot write the PDF file %s: the folder %s cannot be written to.", qPrintable(file),
-                  qPrintable(QDir::toNativeSeparators(j.folder)));
-    else
-        XVT_ERROR("Cannot write the PDF file %s.", qPrintable(file));
+    painter.end();
+    return file.publish();
 }
 
 void finish_progress(PrintJob& j) {
@@ -244,20 +271,23 @@ public:
         // which window managers then draw no sizing handle for.
         setWindowFlags(kDialogFlags | Qt::WindowSystemMenuHint);
         if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
-        if (auto* box = findChild<QDialogButtonBox*>()) {
-            if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+        parts = print_dialog_parts(this);
+        if (parts.buttons) {
+            if (QPushButton* ok = parts.buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
             // Qt's own check refuses a folder; done() checks instead.
-            QObject::disconnect(box, &QDialogButtonBox::accepted, this, nullptr);
-            connect(box, &QDialogButtonBox::accepted, this, [this] { done(Accepted); });
+            print_dialog_accept_by(this, parts.buttons, [this] { done(Accepted); });
         }
-        field = findChild<QLineEdit*>(QStringLiteral("filename"));
+        field = qobject_cast<QLineEdit*>(parts.file_field);
         if (field) field->setText(folder);
-        if (auto* label = findChild<QLabel*>(QStringLiteral("lOutput"))) label->setText(QStringLiteral("Output &folder:"));
-        if (auto* browse = findChild<QAbstractButton*>(QStringLiteral("fileBrowser"))) {
+        if (auto* label = qobject_cast<QLabel*>(parts.file_label)) label->setText(QStringLiteral("Output &folder:"));
+        if (auto* browse = qobject_cast<QAbstractButton*>(parts.browse)) {
             QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
             connect(browse, &QAbstractButton::clicked, this, [this] { browse_folder(); });
         }
     }
+
+    // Whether the list offered a printer besides the file printer.
+    bool offered_printers() const { return parts.printers && parts.printers->count() > 1; }
 
     // The folder the file printer names; empty for the documents folder.
     const QString& folder() const { return chosen; }
@@ -274,15 +304,21 @@ public:
     }
 
     void describe(XVT_TEST_DIALOG& d) {
-        if (auto* list = findChild<QComboBox*>(QStringLiteral("printers")))
+        if (QComboBox* list = parts.printers) {
             d.items.push_back({"list", list->currentText().toStdString(), rct_of(list->geometry()), false, false});
+            d.choose = [guard = QPointer<QComboBox>(list)](const std::string& text) {
+                int i = guard ? guard->findText(QString::fromStdString(text)) : -1;
+                if (i >= 0) guard->setCurrentIndex(i);
+                return i >= 0;
+            };
+        }
         if (field) {
             d.items.push_back({"field", field->text().toStdString(), rct_of(field->geometry()), false, false});
             d.type = [guard = QPointer<QLineEdit>(field)](const std::string& text) {
                 if (guard) guard->setText(QString::fromStdString(text));
             };
         }
-        if (auto* box = findChild<QDialogButtonBox*>())
+        if (QDialogButtonBox* box = parts.buttons)
             for (QAbstractButton* b : box->buttons()) {
                 auto* push = qobject_cast<QPushButton*>(b);
                 d.items.push_back({"button", b->text().remove(QLatin1Char('&')).toStdString(), rct_of(b->geometry()),
@@ -296,10 +332,10 @@ private:
         QString picked = QFileDialog::getExistingDirectory(this, QStringLiteral("Print to folder"), start);
         if (picked.isEmpty()) return;
         if (field) field->setText(QDir::toNativeSeparators(picked));
-        if (auto* list = findChild<QComboBox*>(QStringLiteral("printers")))
-            list->setCurrentIndex(list->count() - 1);  // the file printer comes last
+        if (QComboBox* list = parts.printers) list->setCurrentIndex(list->count() - 1);  // the file printer comes last
     }
 
+    PrintDialogParts parts;
     QPointer<QLineEdit> field;
     QString chosen;
     bool confirming = false;
@@ -349,7 +385,7 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
     QPrinter& printer = rcd->printer();
     QPrinter::OutputFormat format = rcd->to_folder ? QPrinter::PdfFormat : printer.outputFormat();
     QString name = printer.printerName();
-    bool accepted = false;
+    bool accepted = false, offered_printers = false;
     QString folder;
     rcd->in_setup = true;
     {
@@ -357,6 +393,7 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
         accepted = run_modal(&dialog, "print-setup", [&dialog](XVT_TEST_DIALOG& d) { dialog.describe(d); }) ==
                    QDialog::Accepted;
         folder = dialog.folder();
+        offered_printers = dialog.offered_printers();
     }
     rcd->in_setup = false;
     if (rcd->freed) {
@@ -366,6 +403,7 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
     }
     if (accepted) {
         rcd->to_folder = printer.outputFormat() == QPrinter::PdfFormat;
+        rcd->file_chosen = rcd->to_folder && offered_printers;
         if (rcd->to_folder) rcd->folder = folder;
         format = printer.outputFormat();
         name = printer.printerName();
@@ -404,15 +442,30 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
     j->rest_printer = j->printer->printerName();
     QString job_title = latin1(title ? title : "");
     j->printer->setDocName(job_title);
-    if (prints_to_file(rcd)) {
-        j->to_file = true;
-        j->folder = folder_of(rcd);
-        j->name = pdf_name(title);
-        if (!reserve_temp_file(*j)) {
-            cannot_write_pdf(*j, true);
+    j->name = pdf_name(title);
+    j->folder = folder_of(rcd);
+    j->to_file = prints_to_file(rcd);
+    if (!j->to_file) {
+        // A queue that will not take the job is not given it: its pages go
+        // to the documents folder, as with no printer.
+        CupsQueue queue = cups_queue(j->rest_printer);
+        j->refused = refusal_of(queue);
+        if (j->refused.isEmpty()) {
+            j->jobs_before = cups_newest_job(j->rest_printer);
+        } else {
+            j->to_file = true;
+            j->folder = documents_folder();
+        }
+    }
+    if (j->to_file) {
+        j->file = std::make_unique<PdfFile>(j->folder, j->name);
+        if (!j->file->create()) {
+            if (!j->refused.isEmpty())
+                XVT_ERROR("Cannot print on %s: %s.", qPrintable(j->rest_printer), qPrintable(j->refused));
+            cannot_write_pdf(*j->file);
             return 0;
         }
-        j->printer->setOutputFileName(j->temp_path);
+        j->writer = pdf_writer(*j->printer, j->file.get());
     }
     QRectF inches = j->printer->pageLayout().paintRect(QPageLayout::Inch);
     j->units =
@@ -449,24 +502,28 @@ bool START_PAGE(PRINT_RCD* rcd) {
     QCoreApplication::processEvents();
     if (!printing().job || printing().job.get() != &j || j.cancelled || j.failed) return false;
     if (j.page == 1) {
+        j.device = j.writer ? static_cast<QPaintDevice*>(j.writer.get()) : j.printer;
         if (printing().fail_start) {
             j.printer->setOutputFileName(QString());
             j.printer->setOutputFormat(QPrinter::PdfFormat);
+            j.device = j.printer;
         }
-        if (!j.painter.begin(j.printer)) {
+        if (!j.painter.begin(j.device)) {
             j.failed = true;
             if (j.to_file)
-                cannot_write_pdf(j);
+                cannot_write_pdf(*j.file);
             else
                 XVT_ERROR("Cannot print on %s.", qPrintable(j.printer->printerName()));
             return false;
         }
-        double scale = j.printer->resolution() / static_cast<double>(UNITS_PER_INCH);
+        j.resolution = j.writer && j.device == j.writer.get() ? j.writer->resolution() : j.printer->resolution();
+        double scale = j.resolution / static_cast<double>(UNITS_PER_INCH);
         j.painter.scale(scale, scale);
-    } else if (!j.printer->newPage()) {
+    } else if (!(j.device == j.writer.get() ? j.writer->newPage() : j.printer->newPage())) {
         j.failed = true;
         return false;
     }
+    if (!j.to_file) j.drawn.emplace_back();
     j.band_given = false;
     return true;
 }
@@ -501,38 +558,81 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     record.to_printer = !j->to_file;
     record.printer = j->printer->printerName().toStdString();
     if (j->painter.isActive()) {
-        if (!whole) j->printer->abort();  // nothing reaches the printer
+        if (!whole && j->device == j->printer) j->printer->abort();  // nothing reaches the printer
         if (!j->painter.end()) whole = false;
     }
-    if (j->to_file) {
-        QString published;
-        if (whole && QFileInfo(j->temp_path).size() > 0) published = publish(*j);
-        if (published.isEmpty()) QFile::remove(j->temp_path);
-        if (whole && published.isEmpty()) {
-            whole = false;
-            cannot_write_pdf(*j);
+    // What the user is told once the job is put away.
+    QString printer = QDir::toNativeSeparators(j->rest_printer);
+    QString saved, waits;
+    bool file_failed = false, stopped = false;
+    if (whole && !j->to_file) {
+        CupsSent sent = cups_job_sent(j->rest_printer, j->jobs_before);
+        if (!sent.taken) {
+            // A queue gone, or a print system gone, is said as such: what
+            // the sending answered then tells of its own failing.
+            CupsQueue queue = cups_queue(j->rest_printer);
+            if (queue.state == CupsQueue::MISSING || queue.state == CupsQueue::UNREACHABLE)
+                j->refused = refusal_of(queue);
+            else
+                j->refused = refusal(QStringLiteral("the print system refused the job"), sent.why);
+            record.to_printer = false;
+            j->file = std::make_unique<PdfFile>(documents_folder(), j->name);
+            if (save_drawn_pages(*j, *j->file))
+                saved = j->file->path();
+            else
+                file_failed = true;
+        } else if (CupsQueue queue = cups_queue(j->rest_printer); queue.state == CupsQueue::STOPPED) {
+            stopped = true;
+            waits = queue.why;
         }
-        record.path = published.toStdString();
-        if (!published.isEmpty()) {
-            QPageLayout layout = j->printer->pageLayout();
-            QRectF paint = layout.paintRect(QPageLayout::Point);
-            record.left_pt = paint.left();
-            record.top_pt = paint.top();
+    } else if (j->to_file && j->file) {
+        if (whole && j->device == j->writer.get()) {
+            if (j->file->publish())
+                saved = j->file->path();
+            else
+                file_failed = true;
         }
+        if (file_failed) whole = false;
+    }
+    record.path = saved.toStdString();
+    if (!saved.isEmpty()) {
+        QPageLayout layout = j->printer->pageLayout();
+        QRectF paint = layout.paintRect(QPageLayout::Point);
+        record.left_pt = paint.left();
+        record.top_pt = paint.top();
     }
     record.completed = whole;
     printing().last_job = record;
     finish_progress(*j);
     erase_record(win);
     PRINT_RCD* rcd = j->rcd;
+    const bool file_chosen = rcd->file_chosen;
+    std::unique_ptr<PdfFile> file = std::move(j->file);
+    j->writer.reset();
     if (!rcd->freed) settle(rcd, j->rest_format, j->rest_printer);
+    const QString refused = j->refused;
     done.reset();
-    // Before the note: while it shows, the program may end and free the
-    // record itself.
+    // Before the messages: while one shows, the program may end and free
+    // the record itself.
     release_record(rcd);
-    if (record.completed && !record.path.empty())
-        XVT_NOTE("No printer is set up, so the document was saved as %s",
-                 qPrintable(QDir::toNativeSeparators(QString::fromStdString(record.path))));
+    if (!whole && !file_failed) return;
+    saved = QDir::toNativeSeparators(saved);
+    if (!refused.isEmpty()) {
+        if (!saved.isEmpty())
+            XVT_ERROR("Cannot print on %s: %s, so the document was saved as %s", qPrintable(printer),
+                      qPrintable(refused), qPrintable(saved));
+        else
+            XVT_ERROR("Cannot print on %s: %s.", qPrintable(printer), qPrintable(refused));
+    }
+    if (file_failed && file) cannot_write_pdf(*file);
+    if (stopped)
+        XVT_NOTE("The printer %s is stopped%s, so the document waits in its queue until the printer is started again.",
+                 qPrintable(printer), qPrintable(waits.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(waits)));
+    if (!refused.isEmpty() || saved.isEmpty()) return;
+    if (file_chosen)
+        XVT_NOTE("The document was saved as %s", qPrintable(saved));
+    else
+        XVT_NOTE("No printer is set up, so the document was saved as %s", qPrintable(saved));
 }
 
 bool HAS_PRINTER(PRINT_RCD* rcd) { return rcd && !rcd->freed && qApp && !prints_to_file(rcd); }
@@ -558,6 +658,7 @@ void print_draw_text(const WinRec* rec, int x, int y, const QString& text) {
     }
     job->painter.setPen(Qt::black);
     job->painter.drawText(QPoint(x, y), text);
+    if (!job->drawn.empty()) job->drawn.back().emplace_back(f, QPoint(x, y), text);
 }
 
 void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent) {

@@ -55,6 +55,9 @@ struct XVT_TEST_DIALOG {
     // Types into the dialog's entry field, replacing what it holds; unset
     // for a dialog without one.
     std::function<void(const std::string& text)> type;
+    // Chooses the entry of the dialog's list that reads `text`; false when
+    // there is none. Unset for a dialog without a list.
+    std::function<bool(const std::string& text)> choose;
 };
 
 // Creates the application for tests (offscreen unless a platform is set),

@@ -1,8 +1,10 @@
 // Printing documents, read back from the PDF files made when no printer is
 // set up.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +115,36 @@ protected:
     }
 
     std::string folder;
+
+    // A PDF that cannot be written whole: the message names the file that was
+    // to be made and why, nothing of it is left, and the next Print makes it
+    // once there is room. The file already there keeps its name.
+    void expect_a_failed_pdf_then_a_whole_one(const std::string& docs, const std::string& why,
+                                              const std::function<void()>& make_room) {
+        std::ofstream(docs + "/Review on Tarvex.pdf") << "mine";
+        print(CMD_REVIEWS, DOC_REVIEW);
+        EXPECT_FALSE(xvt_test_last_print().completed);
+        EXPECT_EQ(notes(), std::vector<std::string>{"Cannot write the PDF file " + docs +
+                                                    "/Review on Tarvex (2).pdf: " + why + "."})
+            << "and nothing is said to be saved";
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(docs)) left.push_back(e.path().filename());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, std::vector<std::string>{"Review on Tarvex.pdf"}) << "no partial or hidden file";
+        std::string mine;
+        std::getline(std::ifstream(docs + "/Review on Tarvex.pdf"), mine);
+        EXPECT_EQ(mine, "mine");
+
+        make_room();
+        xvt_test_clear_messages();
+        print(CMD_REVIEWS, DOC_REVIEW);
+        XVT_TEST_PRINT job = xvt_test_last_print();
+        EXPECT_TRUE(job.completed);
+        EXPECT_EQ(job.path, docs + "/Review on Tarvex (2).pdf");
+        EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + job.path});
+        EXPECT_NE(run("pdfinfo " + shell_quoted(job.path) + " 2>&1").find("Pages:"), std::string::npos)
+            << "a whole PDF";
+    }
 };
 
 TEST_F(PrintingTest, AOnePageDocumentStartsAtItsMargins) {
@@ -297,6 +329,36 @@ TEST_F(PrintingTest, AFolderThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
     xvt_test_print_to_folder(folder + "/Documents");
     print(CMD_REVIEWS, DOC_REVIEW);
     EXPECT_TRUE(xvt_test_last_print().completed);
+}
+
+TEST_F(PrintingTest, AFileThatCannotGrowIsToldAndLeavesNothing) {
+    // Files may not grow past 4 KiB while the job runs: a real write error
+    // (EFBIG), without a disk of its own.
+    std::string docs = folder + "/Documents";
+    fs::create_directories(docs);
+    rlimit had{};
+    getrlimit(RLIMIT_FSIZE, &had);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    xvt_test_on_print_page([had](int page) {
+        rlimit small{4096, had.rlim_max};
+        if (page == 1) setrlimit(RLIMIT_FSIZE, &small);
+    });
+    expect_a_failed_pdf_then_a_whole_one(docs, "file too large", [&] {
+        xvt_test_on_print_page(nullptr);
+        setrlimit(RLIMIT_FSIZE, &had);
+    });
+    setrlimit(RLIMIT_FSIZE, &had);
+    std::signal(SIGXFSZ, old_handler);
+}
+
+TEST_F(PrintingTest, AFullDiskIsToldAndTheNextPrintWorksOnceThereIsRoom) {
+    // tests/full-disk.sh mounts a small disk with a few KiB left, the rest
+    // taken by one file.
+    const char* disk = std::getenv("TARVEX_FULL_DISK");
+    const char* filler = std::getenv("TARVEX_FULL_DISK_FILLER");
+    if (!disk || !filler) GTEST_SKIP() << "no full disk set up (tests/full-disk.sh sets one up)";
+    xvt_test_print_to_folder(disk);
+    expect_a_failed_pdf_then_a_whole_one(disk, "the disk is full", [&] { fs::remove(filler); });
 }
 
 TEST_F(PrintingTest, QuittingWhilePrintingAbandonsTheJob) {
@@ -548,4 +610,86 @@ TEST_F(PrintingTest, APrinterGetsTheJobAndACancelledJobNeverReachesIt) {
     EXPECT_TRUE(notes().empty());
     std::vector<std::string> after = queue_jobs(queue);
     EXPECT_EQ(after.size(), before.size() + 1) << "one job went to the queue";
+}
+
+// A queue that fails, the way test-cups.sh breaks it: TARVEX_CUPS_FAULT is a
+// command run after Print setup chose the queue, before Print or while the
+// job's first page is drawn (TARVEX_CUPS_FAULT_AT); TARVEX_CUPS_EXPECT says
+// what the user is then to be told: "refused" with TARVEX_CUPS_REASON in the
+// message, or "waits".
+TEST_F(PrintingTest, AQueueThatFailsIsToldAndThePagesAreKept) {
+    const char* queue = std::getenv("TARVEX_CUPS_QUEUE");
+    const char* fault = std::getenv("TARVEX_CUPS_FAULT");
+    if (!queue || !fault) GTEST_SKIP() << "no failing print queue set up (scripts/test-cups.sh sets one up)";
+    const std::string at = std::getenv("TARVEX_CUPS_FAULT_AT") ? std::getenv("TARVEX_CUPS_FAULT_AT") : "before";
+    const std::string expect = std::getenv("TARVEX_CUPS_EXPECT") ? std::getenv("TARVEX_CUPS_EXPECT") : "refused";
+    const std::string reason = std::getenv("TARVEX_CUPS_REASON") ? std::getenv("TARVEX_CUPS_REASON") : "";
+    const std::string docs = folder + "/Documents";
+    std::string seen;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        for (const auto& i : d.items)
+            if (i.type == "list") seen = i.text;
+        d.close(true);
+    });
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_PRINT_SETUP));
+    xvt_test_on_dialog(nullptr);
+    ASSERT_EQ(seen, queue) << "Print setup chose the queue";
+    std::vector<std::string> before = queue_jobs(queue);
+
+    auto break_queue = [&] { ASSERT_EQ(std::system(fault), 0) << fault; };
+    if (at == "before") break_queue();
+    bool broken = at == "before";
+    xvt_test_on_print_page([&](int page) {
+        if (page == 1 && !broken) break_queue(), broken = true;
+    });
+    print(CMD_REVIEWS, DOC_REVIEW);
+    ASSERT_TRUE(broken);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    EXPECT_TRUE(job.completed);
+    if (expect == "waits") {
+        EXPECT_TRUE(job.to_printer);
+        ASSERT_EQ(notes().size(), 1u);
+        EXPECT_EQ(notes()[0].rfind(std::string("The printer ") + queue + " is stopped", 0), 0u) << notes()[0];
+        EXPECT_NE(notes()[0].find(reason), std::string::npos) << notes()[0];
+        EXPECT_NE(notes()[0].find(", so the document waits in its queue until the printer is started again."),
+                  std::string::npos)
+            << notes()[0];
+        EXPECT_TRUE(errors().empty());
+        EXPECT_TRUE(files().empty()) << "no PDF of a job the queue holds";
+        EXPECT_EQ(queue_jobs(queue).size(), before.size() + 1) << "the queue holds the job";
+        return;
+    }
+    EXPECT_FALSE(job.to_printer);
+    EXPECT_EQ(job.path, docs + "/Review on Tarvex.pdf");
+    ASSERT_EQ(notes().size(), 1u);
+    const std::string said = notes()[0];
+    EXPECT_EQ(errors(), notes()) << "an error, not a note";
+    EXPECT_EQ(said.rfind(std::string("Cannot print on ") + queue + ": ", 0), 0u) << said;
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+    EXPECT_NE(said.find(", so the document was saved as " + job.path), std::string::npos) << said;
+    auto pages = read_pdf(job.path);
+    ASSERT_FALSE(pages.empty());
+    ASSERT_FALSE(pages[0].empty());
+    EXPECT_EQ(pages[0][0].text, words(res_str(1100))) << "the review's own pages";
+    EXPECT_LE(queue_jobs(queue).size(), before.size()) << "no job went to the queue";
+}
+
+// With a printer there, Print to File (PDF) chosen in Print setup is the
+// user's choice, not for want of a printer.
+TEST_F(PrintingTest, PrintToFileChosenOverAPrinterSavesWithAPlainNote) {
+    const char* queue = std::getenv("TARVEX_CUPS_QUEUE");
+    if (!queue) GTEST_SKIP() << "no print queue set up (scripts/test-cups.sh sets one up)";
+    bool chosen = false;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        if (d.choose) chosen = d.choose("Print to File (PDF)");
+        d.close(true);
+    });
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_PRINT_SETUP));
+    xvt_test_on_dialog(nullptr);
+    ASSERT_TRUE(chosen);
+    print(CMD_REVIEWS, DOC_REVIEW);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    EXPECT_TRUE(job.completed);
+    EXPECT_FALSE(job.to_printer);
+    EXPECT_EQ(notes(), std::vector<std::string>{"The document was saved as " + job.path});
 }

@@ -1,0 +1,94 @@
+// The pieces a print job is made of, each in a file of its own: PDF files
+// that are whole or not there (print_pdf.cpp), what the print system says
+// of a queue and a job (print_cups.cpp), and the answers to gaps in Qt's
+// print dialog and printer (qtfix_print_dialog.cpp, qtfix_cups_options.cpp).
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QDialogButtonBox;
+class QPrintDialog;
+class QPrinter;
+class QWidget;
+
+// ---- PDF files ------------------------------------------------------------
+
+// A PDF written under a hidden name in its folder, given its own name only
+// when every write, the close and the file itself were found whole: then the
+// first free one of "<name>.pdf", "<name> (2).pdf", ..., taken so that no
+// file that is there, or appears meanwhile, is ever replaced. A file that
+// fails is removed.
+class PdfFile final : public QIODevice {
+public:
+    PdfFile(QString folder, QString name);
+    ~PdfFile() override;
+    // Makes the hidden file; false when it cannot be made.
+    bool create();
+    // Checks what was written and names it; false when it is not whole.
+    bool publish();
+    // The name taken; before that, the name the file is to take.
+    QString path() const;
+    // Why the file could not be written, as the end of a sentence.
+    QString reason() const;
+    // Whether the folder, rather than the disk or the file, is to blame.
+    bool folder_to_blame() const;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override;
+
+private:
+    bool flush_buffer();
+    void fail(int err);
+    void remove_temp();
+
+    QString folder_, name_, temp_, taken_;
+    int fd_ = -1;
+    int error_ = 0;  // the first failure's errno
+    bool incomplete_ = false;
+    bool in_create_ = false;
+    QByteArray buffer_;
+    qint64 written_ = 0;
+};
+
+// ---- The print system ---------------------------------------------------------
+
+// A CUPS queue as the print system sees it before a job goes to it.
+struct CupsQueue {
+    enum State { READY, STOPPED, REFUSES, MISSING, UNREACHABLE } state = READY;
+    QString why;  // the print system's own words, when it gave any
+};
+CupsQueue cups_queue(const QString& printer);
+// The newest job of this user on the queue: 0 for none, -1 when the print
+// system cannot be asked.
+int cups_newest_job(const QString& printer);
+// Whether the job Qt has just sent went into the queue: its newest job of
+// this user is newer than `before`. Read at once after the job was sent:
+// the sending's own answer is the print system's last one.
+struct CupsSent {
+    bool taken = false;
+    QString why;  // the print system's answer when it was not
+};
+CupsSent cups_job_sent(const QString& printer, int before);
+
+// ---- Gaps in Qt's print dialog and printer ---------------------------------------
+
+// The parts of Qt's print dialog that Print setup changes; null where Qt
+// has none.
+struct PrintDialogParts {
+    QComboBox* printers = nullptr;
+    QWidget* file_field = nullptr;  // a QLineEdit
+    QWidget* file_label = nullptr;  // a QLabel
+    QWidget* browse = nullptr;      // a QAbstractButton
+    QDialogButtonBox* buttons = nullptr;
+};
+PrintDialogParts print_dialog_parts(QPrintDialog* dialog);
+// Takes Qt's own check off the dialog's OK button, which refuses a folder
+// where Qt wants a file, and has the button call `accept` instead.
+void print_dialog_accept_by(QPrintDialog* dialog, QDialogButtonBox* buttons, std::function<void()> accept);
+// Carries the job options chosen in a printer's properties over to another
+// QPrinter.
+void copy_cups_options(QPrinter& from, QPrinter& to);
