@@ -106,6 +106,8 @@ void kiosk_start(WINDOW task) {
     state = KioskState{};
     state.idle_timer = SET_TIMER(task, KIOSK_CHECK_MS);
     state.inputs_seen = GET_INPUT_COUNT();
+    KEEP_ON_SCREEN(task, true);
+    SERVICE_READY(task);
 }
 
 void kiosk_stop() {
@@ -135,6 +137,8 @@ void kiosk_return_to_show() {
     DISMISS_DIALOGS();
     for (WINDOW w : document_windows()) doc_toolbar_command(w, DOC_CMD_CLOSE);
     restart_show();
+    // A visitor may have put the window away: the show is for the next one.
+    if (kiosk_mode()) BRING_BACK_WINDOW(task_window());
 }
 
 bool kiosk_command(WINDOW task, int16_t tag) {

@@ -13,7 +13,9 @@ packages=(
     xvfb xauth x11-utils xdotool      # the end-to-end smoke test
     openbox xfwm4                     # ... under window managers
     sway grim python3                 # ... under a tiling Wayland compositor: screenshots, its window tree
-    libxcb1-dev                       # finding an X window manager
+    libxcb1-dev                       # finding an X window manager, keeping the kiosk on screen
+    libsystemd-dev                    # the kiosk unit's readiness and watchdog pings
+    wmctrl                            # a visitor's show-desktop and desktop switch, in the kiosk test
     libcups2-dev                      # asking the print system whether a job was taken
     qt6-wayland weston                # ... and under a Wayland compositor
     imagemagick                       # screenshots

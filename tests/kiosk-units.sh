@@ -18,6 +18,9 @@ fail() {
 
 grep -qx 'ExecStart=tarvex_demo --kiosk' "$unit" || fail "the unit does not start the kiosk"
 grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not come back after a crash"
+grep -qx 'Type=notify' "$unit" || fail "the unit does not wait for the program to say it is ready"
+grep -qE '^WatchdogSec=[1-9][0-9]*$' "$unit" || fail "the unit has no watchdog for a hung program"
+grep -qE '^TimeoutStopSec=[1-9][0-9]?$' "$unit" || fail "the unit waits too long for a program that will not stop"
 grep -qE '^RestartSec=[1-9][0-9]?$' "$unit" || fail "the unit does not wait a few seconds before coming back"
 
 # The user manager wants a runtime directory of its own; as root in a

@@ -185,5 +185,14 @@ int main(int argc, char* argv[]) {
     xvt_app_main(argc, argv);
     // Windows closed during the last events are deleted later; do it now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The program's own end is done here. Qt's Wayland teardown that would
+    // follow joins its event thread, which can be parked for good in
+    // wl_display_read_events waiting for a reader that never reads (about
+    // one exit in ten under weston): the compositor frees everything of a
+    // client whose connection closes, so the process ends here instead.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

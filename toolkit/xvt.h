@@ -398,6 +398,20 @@ void DISMISS_DIALOGS();
 // Whether the record has a printer to send jobs to, rather than a PDF file
 // of the program's own for want of one.
 bool HAS_PRINTER(PRINT_RCD* rcd);
+// Keeps the task window `win` on screen for a stand: full screen on every
+// desktop and above other windows, and brought back within a second when it
+// is minimized (itself or through one of its dialogs), hidden, or left
+// behind by "show desktop" or a desktop switch. false lets it be.
+void KEEP_ON_SCREEN(WINDOW win, bool keep);
+// Shows the task window `win` again if it was minimized or hidden, raises
+// it and gives it (or its open dialog) the keyboard.
+void BRING_BACK_WINDOW(WINDOW win);
+// Tells the service manager that started the program (systemd's
+// NOTIFY_SOCKET) that it is ready once `win` has first been shown, and from
+// then on feeds its watchdog from the event loop at half the interval it
+// asks for; "stopping" follows when the program ends. Outside such a
+// manager, nothing. Only the first call counts.
+void SERVICE_READY(WINDOW win);
 
 // ---- Native controls ------------------------------------------------------
 

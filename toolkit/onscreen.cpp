@@ -1,0 +1,298 @@
+// A window that stays on screen at an unattended stand: full screen on every
+// desktop and above other windows, and brought back whenever a visitor finds
+// a way to put it away (minimize, show desktop, another desktop).
+//
+// On X11 the window manager owns all of that state: the window asks for it
+// with EWMH client messages and watches the properties the manager keeps
+// (WM_STATE, _NET_WM_STATE, _NET_WM_DESKTOP on the window,
+// _NET_SHOWING_DESKTOP and _NET_CURRENT_DESKTOP on the root). Elsewhere
+// only Qt's own full-screen and minimized states are there to keep.
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "backend.h"
+
+namespace {
+
+// After the last change seen: the window manager finishes what it does
+// first, and a burst of changes is answered once.
+constexpr int kSettleMs = 150;
+// After an answer, a look whether it took; a manager that refuses is not
+// asked over and over.
+constexpr int kVerifyMs = 600;
+constexpr int kMaxRetries = 3;
+
+constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+constexpr uint32_t kIconicState = 3;
+enum : uint32_t { NET_WM_STATE_REMOVE = 0, NET_WM_STATE_ADD = 1 };
+constexpr uint32_t kSourcePager = 2;  // _NET_ACTIVE_WINDOW from a pager is not focus stealing
+
+struct Atoms {
+    xcb_atom_t wm_state, net_wm_state, fullscreen, above, sticky, hidden, shaded, net_wm_desktop, showing_desktop,
+        current_desktop, active_window;
+};
+
+xcb_atom_t intern(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+std::vector<uint32_t> read_cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+    std::vector<uint32_t> out;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    if (reply && reply->format == 32) {
+        auto* v = static_cast<uint32_t*>(xcb_get_property_value(reply));
+        out.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return out;
+}
+
+bool contains(const std::vector<uint32_t>& v, uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+class ScreenKeeper : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit ScreenKeeper(QWidget* frame) : QObject(frame), frame_(frame) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+        if (QWindow* handle = frame->windowHandle())
+            QObject::connect(handle, &QWindow::windowStateChanged, this, [this] { soon(kSettleMs); });
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
+            c_ = x11->connection();
+            watch_x11();
+        }
+        soon(0);
+    }
+    ~ScreenKeeper() override {
+        if (c_) qApp->removeNativeEventFilter(this);
+    }
+
+    // Shown, raised and given the keyboard; on X11 asked again for every
+    // desktop, above the others and full screen.
+    void bring_back() {
+        QWidget* f = frame_;
+        if (!f) return;
+        if (c_) end_showing_desktop();
+        if (f->windowState() & Qt::WindowMinimized || !f->isVisible() || !(f->windowState() & Qt::WindowFullScreen))
+            f->setWindowState((f->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+        if (!f->isVisible()) f->show();
+        if (c_) {
+            // Mapping an iconic window is how ICCCM asks for it back, also
+            // where Qt still believes it shows. A minimized dialog took
+            // its owner along (openbox does): both come back.
+            xcb_map_window(c_, self_);
+            for (QWidget* d : dialogs()) xcb_map_window(c_, static_cast<xcb_window_t>(d->winId()));
+            ask_state(NET_WM_STATE_REMOVE, atoms_.hidden, atoms_.shaded);
+            ask_state(NET_WM_STATE_ADD, atoms_.fullscreen, atoms_.above);
+            ask_state(NET_WM_STATE_ADD, atoms_.sticky, XCB_ATOM_NONE);
+            send(self_, atoms_.net_wm_desktop, {kAllDesktops, kSourcePager});
+        }
+        f->raise();
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* front = modal && modal->isVisible() ? modal : f;
+        if (modal && modal != f) modal->raise();
+        front->activateWindow();
+        if (c_)
+            send(static_cast<xcb_window_t>(front->winId()), atoms_.active_window, {kSourcePager, XCB_CURRENT_TIME, 0});
+        if (c_) xcb_flush(c_);
+    }
+
+protected:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* e = static_cast<xcb_generic_event_t*>(message);
+        switch (e->response_type & 0x7F) {
+            case XCB_PROPERTY_NOTIFY: {
+                auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                if (p->window == root_ && (p->atom == atoms_.showing_desktop || p->atom == atoms_.current_desktop)) {
+                    // Another desktop: the window is on it too, but in front
+                    // and with the keyboard it must be as well.
+                    if (p->atom == atoms_.current_desktop) force_ = true;
+                    soon(kSettleMs);
+                } else if (p->window == self_ && (p->atom == atoms_.wm_state || p->atom == atoms_.net_wm_state ||
+                                                  p->atom == atoms_.net_wm_desktop)) {
+                    soon(kSettleMs);
+                }
+                break;
+            }
+            case XCB_UNMAP_NOTIFY:
+                if (reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == self_) soon(kSettleMs);
+                break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    void watch_x11() {
+        self_ = static_cast<xcb_window_t>(frame_->winId());
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, self_), nullptr);
+        root_ = tree ? tree->root : xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        std::free(tree);
+        atoms_ = Atoms{intern(c_, "WM_STATE"),
+                       intern(c_, "_NET_WM_STATE"),
+                       intern(c_, "_NET_WM_STATE_FULLSCREEN"),
+                       intern(c_, "_NET_WM_STATE_ABOVE"),
+                       intern(c_, "_NET_WM_STATE_STICKY"),
+                       intern(c_, "_NET_WM_STATE_HIDDEN"),
+                       intern(c_, "_NET_WM_STATE_SHADED"),
+                       intern(c_, "_NET_WM_DESKTOP"),
+                       intern(c_, "_NET_SHOWING_DESKTOP"),
+                       intern(c_, "_NET_CURRENT_DESKTOP"),
+                       intern(c_, "_NET_ACTIVE_WINDOW")};
+        // The root's property changes, added to what Qt already hears of it.
+        xcb_get_window_attributes_reply_t* attrs =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr);
+        uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        std::free(attrs);
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        qApp->installNativeEventFilter(this);
+        // Asked for before the window manager first sees the window, where
+        // Qt keeps what it finds (it adds its own states to these).
+        if (!frame_->isVisible()) {
+            const uint32_t states[] = {atoms_.above, atoms_.sticky};
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, self_, atoms_.net_wm_state, XCB_ATOM_ATOM, 32, 2, states);
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, self_, atoms_.net_wm_desktop, XCB_ATOM_CARDINAL, 32, 1,
+                                &kAllDesktops);
+        }
+        xcb_flush(c_);
+    }
+
+    void soon(int ms) {
+        // Tests see the answer when they next process events.
+        if (backend().process.test_mode) ms = 0;
+        if (!timer_.isActive() || timer_.remainingTime() > ms) timer_.start(ms);
+    }
+
+    std::vector<QWidget*> dialogs() const {
+        std::vector<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != frame_ && qobject_cast<QDialog*>(w) && w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
+                out.push_back(w);
+        return out;
+    }
+
+    // What is wrong now; nothing when the window shows as it should.
+    bool put_away() const {
+        QWidget* f = frame_;
+        if (!f) return false;
+        if (!f->isVisible() || (f->windowState() & Qt::WindowMinimized) || !(f->windowState() & Qt::WindowFullScreen))
+            return true;
+        if (!c_ || !window_manager_running()) return false;
+        auto iconic = [this](xcb_window_t w) {
+            std::vector<uint32_t> s = read_cardinals(c_, w, atoms_.wm_state);
+            return !s.empty() && s[0] == kIconicState;
+        };
+        if (iconic(self_)) return true;
+        for (QWidget* d : dialogs())
+            if (iconic(static_cast<xcb_window_t>(d->winId()))) return true;
+        std::vector<uint32_t> showing = read_cardinals(c_, root_, atoms_.showing_desktop);
+        if (!showing.empty() && showing[0] != 0) return true;
+        std::vector<uint32_t> state = read_cardinals(c_, self_, atoms_.net_wm_state);
+        if (contains(state, atoms_.hidden) || contains(state, atoms_.shaded) || !contains(state, atoms_.fullscreen) ||
+            !contains(state, atoms_.above))
+            return true;
+        // Some managers say "every desktop" with the state, openbox with
+        // the desktop number alone.
+        std::vector<uint32_t> desktop = read_cardinals(c_, self_, atoms_.net_wm_desktop);
+        return !contains(state, atoms_.sticky) && !(desktop.size() == 1 && desktop[0] == kAllDesktops);
+    }
+
+    void check() {
+        if (!frame_) return;
+        const bool wrong = put_away();
+        if (!wrong && !force_) {
+            retries_ = 0;
+            return;
+        }
+        force_ = false;
+        if (wrong && ++retries_ > kMaxRetries) return;  // until the next change
+        bring_back();
+        soon(kVerifyMs);
+    }
+
+    void end_showing_desktop() {
+        std::vector<uint32_t> showing = read_cardinals(c_, root_, atoms_.showing_desktop);
+        if (!showing.empty() && showing[0] != 0) send(root_, atoms_.showing_desktop, {0});
+    }
+
+    void ask_state(uint32_t action, xcb_atom_t a, xcb_atom_t b) {
+        send(self_, atoms_.net_wm_state, {action, a, b, kSourcePager});
+    }
+
+    // An EWMH request about `window`, to the window manager on the root.
+    void send(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = window;
+        ev.type = type;
+        int i = 0;
+        for (uint32_t d : data)
+            if (i < 5) ev.data.data32[i++] = d;
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    }
+
+    QPointer<QWidget> frame_;
+    QTimer timer_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t self_ = 0, root_ = 0;
+    Atoms atoms_{};
+    bool force_ = false;
+    int retries_ = 0;
+};
+
+// One task window, one keeper; it goes with the window.
+QPointer<QObject> keeper;
+
+ScreenKeeper* keeper_of(QWidget* frame) {
+    return keeper && keeper->parent() == frame ? static_cast<ScreenKeeper*>(keeper.data()) : nullptr;
+}
+
+QWidget* task_frame(WINDOW win) {
+    WinRec* rec = find_window(win);
+    if (!rec || rec->kind != W_TASK || !rec->outer) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return nullptr;
+    }
+    return rec->outer;
+}
+
+}  // namespace
+
+void KEEP_ON_SCREEN(WINDOW win, bool keep) {
+    QWidget* frame = task_frame(win);
+    if (!frame) return;
+    ScreenKeeper* kept = keeper_of(frame);
+    if (keep && !kept) keeper = new ScreenKeeper(frame);
+    if (!keep) delete kept;
+}
+
+void BRING_BACK_WINDOW(WINDOW win) {
+    QWidget* frame = task_frame(win);
+    if (!frame) return;
+    if (ScreenKeeper* keeper = keeper_of(frame)) {
+        keeper->bring_back();
+        return;
+    }
+    if (frame->windowState() & Qt::WindowMinimized) frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+}
