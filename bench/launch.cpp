@@ -7,11 +7,12 @@
 //   tarvex_launch PROGRAM [ARG...]
 //
 // On descriptor 3: "spawned <monotonic ns> <pid>" just before the program
-// starts, "ended <wait status> <ru_maxrss kB>" once it has ended. SIGTERM
-// is passed on to the program.
+// starts, "ended <wait status> <ru_maxrss kB>" once it has ended. SIGTERM,
+// and the end of whoever started it, are passed on to the program as SIGTERM.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

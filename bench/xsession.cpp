@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/damage.h>
@@ -36,14 +37,35 @@ std::string ready_line(int fd, int timeout_ms) {
     return got.substr(0, got.find('\n'));
 }
 
+// Starts `args` with `ready_fd` as its descriptor 3 and no output; it is
+// ended with this process, however this one ends, so that no server or bus
+// outlives a bench that was killed.
+pid_t spawn_tied(std::vector<std::string> args, int ready_fd) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t parent = getpid();
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        dup2(ready_fd, 3);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (quiet >= 0) close(quiet);
+    return pid;
+}
+
 // Starts `args` with a pipe as its descriptor 3 and waits for its first line.
 pid_t start_with_ready_line(const std::vector<std::string>& args, std::string& line) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_t pid = spawn_in(args, environment_with({}), fds[1], quiet);
+    pid_t pid = spawn_tied(args, fds[1]);
     close(fds[1]);
-    if (quiet >= 0) close(quiet);
     line = pid > 0 ? ready_line(fds[0], 10000) : "";
     close(fds[0]);
     return pid;
