@@ -364,25 +364,21 @@ void BareSlideShow::advance() {
 
 long BareSlideShow::paints() const { return impl_->canvas.paints; }
 
-int bare_startup_child(int argc, char** argv, int report_fd) {
-    QApplication app(argc, argv);
+BareBitmap first_slide_pixels() {
+    BareBitmap b;
     QImage slide = slide_image(0);
-    if (slide.isNull()) return 2;
-    Canvas canvas;
-    QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    canvas.picture = QImage(avail.size(), QImage::Format_RGB32);
-    canvas.picture.fill(BACKGROUND);
-    {
-        QPainter p(&canvas.picture);
-        p.drawImage((avail.width() - slide.width()) / 2, (avail.height() - slide.height()) / 2, slide);
+    b.width = slide.width();
+    b.height = slide.height();
+    for (int y = 0; y < slide.height(); ++y) {
+        auto* line = reinterpret_cast<const QRgb*>(slide.constScanLine(y));
+        for (int x = 0; x < slide.width(); ++x) b.rgb.push_back(line[x] & 0xFFFFFF);
     }
-    canvas.setGeometry(avail);
-    canvas.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (canvas.paints == 0 && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (canvas.paints == 0) return 3;
-    report_stage(report_fd, "painted");
-    return 0;
+    return b;
+}
+
+bool write_first_slide(const std::string& path) {
+    QFile in(QStringLiteral(":/bitmaps/300.bmp")), out(QString::fromStdString(path));
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    QByteArray data = in.readAll();
+    return out.write(data) == data.size();
 }

@@ -2,6 +2,7 @@
 // visible work written directly on Qt, with nothing of the toolkit between.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,12 @@ long paint_events();
 int bare_documents_child(int argc, char** argv, int report_fd, int width, int height,
                          const std::vector<BareDocument>& docs);
 
-// A whole minimal Qt program: opens a window showing one slide and writes
-// "painted <monotonic ns>" to report_fd once that window has been painted.
-// Returns the process's exit code.
-int bare_startup_child(int argc, char** argv, int report_fd);
+// The first slide as a screen shows it, 0xRRGGBB a pixel, row by row.
+struct BareBitmap {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+};
+BareBitmap first_slide_pixels();
+
+// Writes the first slide's bitmap file, as compiled in, to `path`.
+bool write_first_slide(const std::string& path);

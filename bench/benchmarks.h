@@ -10,14 +10,32 @@
 
 namespace bench {
 
-// Start-up to the first slide painted, in child processes (startup.cpp).
+// Start-up to the first slide painted, in child processes (startup.cpp):
+// the demonstration against the fair child (`total`), and the slide-only
+// child (`floor`).
 struct StartupResult {
     Timed total, before_main;
+    Spread floor;
+    double floor_before_main = 0;
     int runs = 0;
 };
 StartupResult bench_startup(const Options& opt);
 // A start-up child: the program's own start-up, reported once painted.
 int demo_startup_child(int argc, char** argv, int report_fd);
+
+// Start-up on a real X server, exec to the first slide on screen, and peak
+// memory, for the real program and the baselines (startup_x11.cpp).
+struct X11Line {
+    bool measured = false;
+    Spread ms;
+    double rss_kb = 0;  // median of the peaks
+};
+struct X11Result {
+    bool measured = false, feh_found = false;
+    int rounds = 0, display = -1;
+    X11Line demo, fair, slide, feh;
+};
+X11Result bench_startup_x11(const Options& opt);
 
 // Resident memory with the four documents open, in child processes (memory.cpp).
 struct MemoryResult {
@@ -74,6 +92,7 @@ KioskResult bench_kiosk(const Options& opt);
 
 struct Results {
     StartupResult startup;
+    X11Result x11;
     MemoryResult memory;
     IdleResult idle;
     AdvanceResult advance;

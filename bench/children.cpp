@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -16,15 +17,6 @@ namespace bench {
 
 namespace {
 
-// The current environment with the headless platform forced.
-std::vector<std::string> child_environment() {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) env.emplace_back(*e);
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    return env;
-}
-
 std::vector<char*> c_strings(std::vector<std::string>& v) {
     std::vector<char*> out;
     for (std::string& s : v) out.push_back(s.data());
@@ -32,7 +24,24 @@ std::vector<char*> c_strings(std::vector<std::string>& v) {
     return out;
 }
 
+// Whether "NAME=value" sets one of `names` (given as "NAME=" or "NAME").
+bool names_one_of(const char* setting, const std::vector<std::string>& names) {
+    size_t len = std::strcspn(setting, "=");
+    for (const std::string& n : names)
+        if (n.compare(0, n.find('='), setting, len) == 0 && std::min(n.find('='), n.size()) == len) return true;
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> environment_with(const std::vector<std::string>& settings,
+                                          const std::vector<std::string>& removed) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!names_one_of(*e, settings) && !names_one_of(*e, removed)) env.emplace_back(*e);
+    env.insert(env.end(), settings.begin(), settings.end());
+    return env;
+}
 
 std::string self_path() {
     char buf[4096];
@@ -43,7 +52,10 @@ std::string self_path() {
 }
 
 pid_t spawn(std::vector<std::string> args, int report_fd, int output_fd) {
-    std::vector<std::string> env = child_environment();
+    return spawn_in(std::move(args), environment_with({"QT_QPA_PLATFORM=offscreen"}), report_fd, output_fd);
+}
+
+pid_t spawn_in(std::vector<std::string> args, std::vector<std::string> env, int report_fd, int output_fd) {
     std::vector<char*> argv = c_strings(args), envp = c_strings(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

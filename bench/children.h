@@ -1,6 +1,6 @@
 // Programs the bench starts: copies of itself for the start-up and memory
-// runs, and the real program for the idle measurement. Every one runs
-// headless.
+// runs, and the real program for the idle measurement, all headless; and
+// the programs whose start-up is watched on a real X server.
 #pragma once
 
 #include <sys/types.h>
@@ -17,9 +17,16 @@ namespace bench {
 // This program's own path, to start copies of it.
 std::string self_path();
 
+// This process's environment with `settings` ("NAME=value") in place of
+// any of the same name, and without the variables named in `removed`.
+std::vector<std::string> environment_with(const std::vector<std::string>& settings,
+                                          const std::vector<std::string>& removed = {});
+
 // Starts a program headless; `report_fd` becomes its descriptor 3 and
 // `output_fd` its standard output and error when given.
 pid_t spawn(std::vector<std::string> args, int report_fd, int output_fd);
+// The same in the environment given.
+pid_t spawn_in(std::vector<std::string> args, std::vector<std::string> env, int report_fd, int output_fd);
 
 // Waits for a child for up to `limit`; its exit status, or -1 when it had
 // to be killed.

@@ -3,9 +3,9 @@
 // Prints one table; exits non-zero only when something did not work, never
 // because a goal was missed.
 //
-//   tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N]
-//                [--doc-iterations N] [--only LINE,...]
-//   tarvex_bench --child demo|bare --report-fd FD   (start-up runs, internal)
+//   tarvex_bench [--demo PATH] [--bare PATH] [--display N] [--iterations N]
+//                [--rounds N] [--runs N] [--doc-iterations N] [--only LINE,...]
+//   tarvex_bench --child demo|fair|slide --report-fd FD   (start-up runs, internal)
 //   tarvex_bench --child demo-docs --report-fd FD   (memory runs, internal)
 //   tarvex_bench --child bare-docs --report-fd FD LAYOUT
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bare_qt.h"
+#include "bare_startup.h"
 #include "benchmarks.h"
 #include "report.h"
 #include "runner.h"
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
         std::string kind = argv[2];
         int code = 2;
         if (kind == "demo") code = demo_startup_child(argc, argv, fd);
-        if (kind == "bare") code = bare_startup_child(argc, argv, fd);
+        if (kind == "fair") code = fair_startup_child(argc, argv, fd);
+        if (kind == "slide") code = slide_startup_child(argc, argv, fd);
         if (kind == "demo-docs") code = demo_documents_child(argc, argv, fd);
         int width = 0, height = 0;
         std::vector<BareDocument> docs;
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
     // application of its own.
     Results r;
     r.startup = opt.wants("start-up") ? bench_startup(opt) : StartupResult{};
+    r.x11 = opt.wants("x11") ? bench_startup_x11(opt) : X11Result{};
     r.memory = opt.wants("memory") ? bench_memory() : MemoryResult{};
     r.idle = opt.wants("idle") ? bench_idle(opt) : IdleResult{};
     bool in_process = opt.wants("slide") || opt.wants("review") || opt.wants("print");

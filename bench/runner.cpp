@@ -14,7 +14,7 @@ namespace bench {
 namespace {
 
 // The names --only knows, in the table's order.
-const char* const LINES[] = {"slide", "start-up", "idle", "review", "memory", "print", "kiosk"};
+const char* const LINES[] = {"slide", "start-up", "x11", "idle", "review", "memory", "print", "kiosk"};
 
 std::vector<std::string> failed;
 
@@ -24,12 +24,10 @@ double percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-Spread spread(const std::vector<double>& v) { return {median(v), percentile(v, 0.1), percentile(v, 0.9)}; }
-
-bool parse_int(const char* text, int& out) {
+bool parse_int(const char* text, int& out, long least = 1) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (!text[0] || *end || v <= 0 || v > 1000000) return false;
+    if (!text[0] || *end || v < least || v > 1000000) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -49,6 +47,8 @@ double median(std::vector<double> v) {
 }
 
 const std::vector<std::string>& failures() { return failed; }
+
+Spread spread(const std::vector<double>& v) { return {median(v), percentile(v, 0.1), percentile(v, 0.9)}; }
 
 Timed summarize(const std::vector<double>& demo, const std::vector<double>& bare) {
     return {spread(demo), spread(bare)};
@@ -105,6 +105,13 @@ int parse_options(int argc, char** argv, Options& opt) {
         bool has_value = i + 1 < argc;
         if (a == "--demo" && has_value) {
             opt.demo_path = argv[++i];
+        } else if (a == "--bare" && has_value) {
+            opt.bare_path = argv[++i];
+        } else if (a == "--display" && has_value) {
+            if (!parse_int(argv[++i], opt.first_display, 0)) {
+                std::fprintf(stderr, "tarvex_bench: --display wants a display number\n");
+                return 2;
+            }
         } else if ((a == "--iterations" || a == "--rounds" || a == "--runs" || a == "--doc-iterations") && has_value) {
             int& target = a == "--iterations"       ? opt.iterations
                           : a == "--rounds"         ? opt.rounds
@@ -119,16 +126,17 @@ int parse_options(int argc, char** argv, Options& opt) {
             for (std::string name; std::getline(names, name, ',');) {
                 if (std::find_if(std::begin(LINES), std::end(LINES), [&](const char* l) { return name == l; }) ==
                     std::end(LINES)) {
-                    std::fprintf(stderr,
-                                 "tarvex_bench: --only knows slide, start-up, idle, review, memory, print, kiosk\n");
+                    std::fprintf(
+                        stderr,
+                        "tarvex_bench: --only knows slide, start-up, x11, idle, review, memory, print, kiosk\n");
                     return 2;
                 }
                 opt.only.push_back(name);
             }
         } else {
             std::fprintf(stderr,
-                         "usage: tarvex_bench [--demo PATH] [--iterations N] [--rounds N] [--runs N] "
-                         "[--doc-iterations N] [--only LINE,...]\n");
+                         "usage: tarvex_bench [--demo PATH] [--bare PATH] [--display N] [--iterations N] [--rounds N] "
+                         "[--runs N] [--doc-iterations N] [--only LINE,...]\n");
             return 2;
         }
     }

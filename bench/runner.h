@@ -14,7 +14,10 @@ namespace bench {
 
 struct Options {
     std::string demo_path = TARVEX_DEMO_PATH;
-    int iterations = 200;  // slides per round and side
+    std::string bare_path = TARVEX_BARE_PATH;      // the plain-Qt start-up baselines, for the X server
+    std::string launch_path = TARVEX_LAUNCH_PATH;  // starts them, to weigh them
+    int first_display = 90;                        // the first X display number tried
+    int iterations = 200;                          // slides per round and side
     int rounds = 5;
     int runs = 15;                  // start-up runs per side
     int doc_iterations = 20;        // review openings, font changes and prints per round and side
@@ -44,6 +47,7 @@ struct Timed {
     Spread demo, bare;
 };
 
+Spread spread(const std::vector<double>& v);
 Timed summarize(const std::vector<double>& demo, const std::vector<double>& bare);
 
 double elapsed_ms(std::chrono::steady_clock::time_point since);

@@ -1,5 +1,6 @@
 // Start-up to the first slide painted: copies of this program started as
-// children, the demonstration's own start-up against a minimal Qt program.
+// children, the demonstration's own start-up against a plain Qt program
+// showing the same first frame, and one showing the slide alone.
 #include <sys/wait.h>
 
 #include <cstring>
@@ -72,21 +73,27 @@ int demo_startup_child(int argc, char** argv, int report_fd) {
 
 StartupResult bench_startup(const Options& opt) {
     std::string self = self_path();
-    std::vector<double> demo, bare, demo_main, bare_main;
+    const char* const kinds[] = {"demo", "fair", "slide"};
+    std::vector<double> total[3], before_main[3];
     // One untimed run each fills the page cache.
-    if (!startup_run(self, "demo").ok || !startup_run(self, "bare").ok) return {};
-    for (int i = 0; i < opt.runs; ++i) {
-        const char* order[2] = {"demo", "bare"};
-        if (i % 2) std::swap(order[0], order[1]);
-        for (const char* kind : order) {
-            StartupRun r = startup_run(self, kind);
+    for (const char* kind : kinds)
+        if (!startup_run(self, kind).ok) return {};
+    // Each round in a different order.
+    for (int i = 0; i < opt.runs; ++i)
+        for (int k = 0; k < 3; ++k) {
+            int kind = (k + i) % 3;
+            StartupRun r = startup_run(self, kinds[kind]);
             if (!r.ok) return {};
-            bool is_demo = std::strcmp(kind, "demo") == 0;
-            (is_demo ? demo : bare).push_back(r.total_ms);
-            (is_demo ? demo_main : bare_main).push_back(r.before_main_ms);
+            total[kind].push_back(r.total_ms);
+            before_main[kind].push_back(r.before_main_ms);
         }
-    }
-    return {summarize(demo, bare), summarize(demo_main, bare_main), opt.runs};
+    StartupResult res;
+    res.total = summarize(total[0], total[1]);
+    res.floor = spread(total[2]);
+    res.before_main = summarize(before_main[0], before_main[1]);
+    res.floor_before_main = median(before_main[2]);
+    res.runs = opt.runs;
+    return res;
 }
 
 }  // namespace bench

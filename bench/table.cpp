@@ -21,10 +21,12 @@ void row(const std::string& name, const std::string& demo, const std::string& ba
                 goal.c_str(), met.c_str());
 }
 
-void ratio_row(const std::string& name, bool measured, const Timed& t, int decimals, double goal = 1.5) {
-    char goal_text[32];
-    std::snprintf(goal_text, sizeof goal_text, "<= %.1f", goal);
-    double demo = t.demo.median, bare = t.bare.median;
+// A time against the baseline's. With no goal (0) the line is there to be
+// read, and `reported` stands in the last column.
+void times_row(const std::string& name, bool measured, double demo, double bare, int decimals, double goal,
+               const char* reported = "") {
+    char goal_text[32] = "-";
+    if (goal > 0) std::snprintf(goal_text, sizeof goal_text, "<= %.1f", goal);
     if (!measured || bare <= 0) {
         row(name, "-", "-", "-", goal_text, "not measured");
         return;
@@ -34,7 +36,29 @@ void ratio_row(const std::string& name, bool measured, const Timed& t, int decim
     char ratio_text[32];
     std::snprintf(ratio_text, sizeof ratio_text, "%.2f", ratio);
     row(name, fixed(demo, decimals, "ms"), fixed(bare, decimals, "ms"), ratio_text, goal_text,
-        ratio <= goal ? "yes" : "no");
+        goal <= 0       ? reported
+        : ratio <= goal ? "yes"
+                        : "no");
+}
+
+void ratio_row(const std::string& name, bool measured, const Timed& t, int decimals, double goal = 1.5) {
+    times_row(name, measured, t.demo.median, t.bare.median, decimals, goal);
+}
+
+// Memory against the baseline's, the difference judged.
+void memory_row(const std::string& name, bool measured, double demo_kb, double bare_kb, double goal_mb) {
+    char goal_text[32];
+    std::snprintf(goal_text, sizeof goal_text, "<= +%.0f MB", goal_mb);
+    if (!measured) {
+        row(name, "-", "-", "-", goal_text, "not measured");
+        return;
+    }
+    // Judged as printed, like the ratios.
+    double more = std::round((demo_kb - bare_kb) / 1024 * 10) / 10;
+    char more_text[32];
+    std::snprintf(more_text, sizeof more_text, "%+.1f MB", more);
+    row(name, fixed(demo_kb / 1024, 1, "MB"), fixed(bare_kb / 1024, 1, "MB"), more_text, goal_text,
+        more <= goal_mb ? "yes" : "no");
 }
 
 // The tail of an extra line: both sides' spread around the medians.
@@ -49,6 +73,7 @@ std::string spread_text(const Timed& t, int decimals) {
 
 int print_report(const Options& opt, const Results& results) {
     const StartupResult& startup = results.startup;
+    const X11Result& x11 = results.x11;
     const MemoryResult& memory = results.memory;
     const IdleResult& idle = results.idle;
     const AdvanceResult& advance = results.advance;
@@ -58,7 +83,22 @@ int print_report(const Options& opt, const Results& results) {
 
     row("benchmark", "demo", "bare Qt", "ratio", "goal", "met");
     if (opt.wants("slide")) ratio_row("slide advance (per slide)", advance.measured, advance.slide, 2);
-    if (opt.wants("start-up")) ratio_row("start-up to first slide", startup.runs > 0, startup.total, 0, 1.3);
+    if (opt.wants("start-up")) {
+        ratio_row("start-up to first slide", startup.runs > 0, startup.total, 0, 1.1);
+        // The floor against the fair baseline: what the first frame's
+        // menu, toolbar and text cost plain Qt.
+        times_row("start-up, slide only (floor)", startup.runs > 0, startup.floor.median, startup.total.bare.median, 0,
+                  0, "floor");
+    }
+    if (opt.wants("x11")) {
+        times_row("start-up on X, first frame", x11.measured, x11.demo.ms.median, x11.fair.ms.median, 0, 1.1);
+        memory_row("peak memory on X, one slide", x11.measured, x11.demo.rss_kb, x11.fair.rss_kb, 3);
+        times_row("start-up on X, slide only", x11.measured, x11.slide.ms.median, x11.fair.ms.median, 0, 0, "floor");
+        if (x11.feh_found || !x11.measured)
+            times_row("start-up on X, feh", x11.measured, x11.feh.ms.median, x11.fair.ms.median, 0, 0, "reported");
+        else
+            row("start-up on X, feh", "-", "-", "-", "-", "feh not installed");
+    }
     if (opt.wants("idle") && idle.measured)
         row("idle CPU over 3 s", fixed(idle.cpu_ms, 0, "ms"), "-", "-", "~0", idle.cpu_ms <= 10 ? "yes" : "no");
     else if (opt.wants("idle"))
@@ -67,17 +107,9 @@ int print_report(const Options& opt, const Results& results) {
         ratio_row("open review to first paint", documents.opened, documents.open, 2);
         ratio_row("font change (re-wrap, repaint)", documents.changed, documents.font, 2);
     }
-    if (opt.wants("memory") && memory.measured) {
-        // Judged as printed, like the ratios.
-        double more = std::round(static_cast<double>(memory.demo.rss - memory.bare.rss) / 1024 * 10) / 10;
-        char more_text[32];
-        std::snprintf(more_text, sizeof more_text, "%+.1f MB", more);
-        row("memory, four documents open", fixed(static_cast<double>(memory.demo.rss) / 1024, 1, "MB"),
-            fixed(static_cast<double>(memory.bare.rss) / 1024, 1, "MB"), more_text, "<= +15 MB",
-            more <= 15 ? "yes" : "no");
-    } else if (opt.wants("memory")) {
-        row("memory, four documents open", "-", "-", "-", "<= +15 MB", "not measured");
-    }
+    if (opt.wants("memory"))
+        memory_row("memory, four documents open", memory.measured, static_cast<double>(memory.demo.rss),
+                   static_cast<double>(memory.bare.rss), 15);
     if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.job, 1);
     if (opt.wants("kiosk")) ratio_row("kiosk return, four documents", kiosk.measured, kiosk.back, 2);
 
@@ -86,8 +118,21 @@ int print_report(const Options& opt, const Results& results) {
         std::printf("slide advance: %d rounds x %d slides per side, window %dx%d; median of single slides; %s\n",
                     opt.rounds, opt.iterations, advance.width, advance.height, spread_text(advance.slide, 2).c_str());
     if (startup.runs > 0)
-        std::printf("start-up: %d runs per side, medians; main() reached after %.0f ms (demo), %.0f ms (bare)\n",
-                    startup.runs, startup.before_main.demo.median, startup.before_main.bare.median);
+        std::printf(
+            "start-up: %d runs each, medians; main() reached after %.0f ms (demo), %.0f ms (fair), %.0f ms (slide "
+            "only); %s, slide only %.0f-%.0f ms\n",
+            startup.runs, startup.before_main.demo.median, startup.before_main.bare.median, startup.floor_before_main,
+            spread_text(startup.total, 0).c_str(), startup.floor.p10, startup.floor.p90);
+    if (x11.measured) {
+        std::printf("start-up on X: Xvfb :%d with a session bus, %d rounds, medians from exec to the slide on screen\n",
+                    x11.display, x11.rounds);
+        const std::pair<const char*, const X11Line*> lines[] = {
+            {"tarvex_demo", &x11.demo}, {"fair Qt", &x11.fair}, {"slide only", &x11.slide}, {"feh", &x11.feh}};
+        for (const auto& [name, l] : lines)
+            if (l->measured)
+                std::printf("  %-12s %6.1f ms (p10-p90 %.1f-%.1f), %.2fx the fair child, max RSS %.1f MB\n", name,
+                            l->ms.median, l->ms.p10, l->ms.p90, l->ms.median / x11.fair.ms.median, l->rss_kb / 1024);
+    }
     if (documents.opened)
         std::printf("open review: %d rounds x %d openings per side, client area %dx%d; %s\n", opt.rounds,
                     opt.doc_iterations, documents.width, documents.height, spread_text(documents.open, 2).c_str());

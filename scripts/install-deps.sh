@@ -26,6 +26,7 @@ packages=(
     at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-bin  # reading the program as a screen reader does
     systemd                           # systemd-analyze, checking the kiosk's user unit
     orca speech-dispatcher            # hearing the program through a real screen reader
+    feh libxcb-damage0-dev            # the benchmark's start-up on X: another viewer, the first frame seen
 )
 
 missing=()
