@@ -87,6 +87,9 @@ void create(WINDOW win) {
     WINDOW toolbar = toolbar_create(DOC_TOOLBAR_ID, 0, 0, 0, 0, DOC_TOOLBAR_COUNT, doc_toolbar_def, win, 0, 0, "");
     if (!toolbar) XVT_FATAL("unable to create toolbar window");
     kiosk_document_toolbar(toolbar);
+    // Tab goes from the text through the toolbar and back, in reading order.
+    WIN_SET_TAB_STOP(win, true);
+    WIN_SET_ACCESSIBLE(toolbar, ACC_TOOL_BAR, "Document toolbar", nullptr);
     char title[64];
     if (GET_TITLE(win, title, sizeof title)) WIN_SET_ACCESSIBLE(win, ACC_DOCUMENT, title, nullptr);
     WIN_SET_ACCESSIBLE(GET_CTL_WINDOW(toolbar, DOC_CMD_SIZE), ACC_LIST, "Font size", nullptr);
@@ -109,17 +112,6 @@ void destroy(WINDOW win) {
     std::vector<WINDOW> open = document_windows();
     auto others = std::count_if(open.begin(), open.end(), [win](WINDOW w) { return w != win; });
     if (others == 0) start_slide_timer();
-}
-
-void close_box(WINDOW win) {
-    int16_t i = find_document(win);
-    if (!valid_index(i)) {
-        CLOSE_WINDOW(win);
-        return;
-    }
-    doc_table[i].window = 0;
-    CLOSE_WINDOW(win);
-    forget_window(i);
 }
 
 // The wheel and the keys scroll through the scroll bars' own path.
@@ -205,7 +197,7 @@ int32_t doc_eh(WINDOW win, EVENT* ep) {
             size_seen = 1;
             break;
         case E_UPDATE: CLEAR_WINDOW(win, COLOR_WHITE); break;
-        case E_CLOSE: close_box(win); break;
+        case E_CLOSE: close_document(win); break;
         case E_CONTROL:
             if (ep->v.ctl.id == DOC_VSCROLL_ID || ep->v.ctl.id == DOC_HSCROLL_ID)
                 scroll_document(text_of(win), &ep->v.ctl.ci);
@@ -229,16 +221,35 @@ void doc_toolbar_command(WINDOW win, int16_t item) {
         case DOC_CMD_PRINT:
             if (!kiosk_refuses_print()) print_document(win);
             break;
-        case DOC_CMD_CLOSE: {
-            int16_t i = find_document(win);
-            if (valid_index(i)) forget_window(i);
-            CLOSE_WINDOW(win);
-            break;
-        }
+        case DOC_CMD_CLOSE: close_document(win); break;
         case DOC_CMD_SIZE:
         case DOC_CMD_FAMILY: change_document_font(win, item); break;
         default: break;
     }
+}
+
+void close_document(WINDOW win) {
+    int16_t i = find_document(win);
+    if (document_with_focus() == win) {
+        // Handed on before the window goes, so that it never rests on a
+        // control being closed: to the next document still open, or back
+        // to the button that opened this one.
+        std::vector<WINDOW> open = document_windows();
+        auto at = std::find(open.begin(), open.end(), win);
+        if (open.size() > 1 && at != open.end())
+            SET_FOCUS_WINDOW(std::next(at) == open.end() ? open.front() : *std::next(at));
+        else if (valid_index(i))
+            SET_FOCUS_WINDOW(toolbar_get_ctl_window(slide_show.main_toolbar, DOCUMENTS[i].button));
+    }
+    if (valid_index(i)) forget_window(i);
+    CLOSE_WINDOW(win);
+}
+
+WINDOW document_with_focus() {
+    WINDOW task = task_window();
+    for (WINDOW w = GET_FOCUS_WINDOW(); w != 0 && w != task; w = GET_PARENT(w))
+        if (GET_WINDOW_TYPE(w) == W_DOC) return w;
+    return 0;
 }
 
 void change_document_font(WINDOW win, int16_t list) {

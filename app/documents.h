@@ -51,6 +51,15 @@ int32_t doc_eh(WINDOW win, EVENT* ep);
 // A document toolbar item of `win`; any other item does nothing. Close
 // closes `win` even when it is no document's.
 void doc_toolbar_command(WINDOW win, int16_t item);
+// Closes a document window, whoever asks: its Close button, its close box,
+// Ctrl+W, the kiosk's return to the show. Its button comes up again (the
+// Reviews item comes back for the review). The keyboard, if it was in the
+// window, goes to the next document still open, or back to the button that
+// opened this one when none is. A window that is no document's just closes.
+void close_document(WINDOW win);
+// The document window the keyboard is in (its text, a button, a list); 0
+// when it is in none.
+WINDOW document_with_focus();
 // The size (DOC_CMD_SIZE) or family chosen in `win`'s list; nothing for a
 // window that is no document's or a list without a selection.
 void change_document_font(WINDOW win, int16_t list);

@@ -135,7 +135,7 @@ bool kiosk_timer(int32_t id) {
 void kiosk_return_to_show() {
     state.inputs_seen = GET_INPUT_COUNT();
     DISMISS_DIALOGS();
-    for (WINDOW w : document_windows()) doc_toolbar_command(w, DOC_CMD_CLOSE);
+    for (WINDOW w : document_windows()) close_document(w);
     restart_show();
     // A visitor may have put the window away: the show is for the next one.
     if (kiosk_mode()) BRING_BACK_WINDOW(task_window());

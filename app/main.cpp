@@ -1,6 +1,7 @@
 // Start-up and the task window's menu.
 #include "demo.h"
 #include "documents.h"
+#include "keyboard.h"
 #include "kiosk.h"
 
 int xvt_app_main(int, char*[]) {
@@ -13,7 +14,7 @@ int xvt_app_main(int, char*[]) {
 }
 
 void menu_command(WINDOW win, int16_t tag) {
-    if (kiosk_command(win, tag)) return;
+    if (kiosk_command(win, tag) || keyboard_command(tag)) return;
     stop_slide_timer();
     switch (tag) {
         case MENU_ABOUT:

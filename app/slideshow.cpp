@@ -5,6 +5,7 @@
 
 #include "demo.h"
 #include "documents.h"
+#include "keyboard.h"
 #include "kiosk.h"
 #include "narrow.h"
 #include "picture.h"
@@ -50,6 +51,7 @@ void create(WINDOW win) {
     if (!slide_show.main_toolbar) XVT_FATAL("unable to create toolbar window");
     show_caption(win);
     kiosk_start(win);
+    keyboard_start(win);
 }
 
 void destroy(WINDOW win) {

@@ -190,10 +190,16 @@ frame = app.get_child_at_index(0)
 check(frame.get_role() == R.FRAME and frame.get_name().strip() == "Tarvex Demonstration",
       "the task window is a frame named by its title, not a %s" % frame.get_role_name())
 
+# The keyboard starts on a named control, so a reader speaks it at start.
+focused = wait_for(lambda: find(frame, pred=lambda a: has(a, S.FOCUSED)))
+check(focused is not None and focused.get_role() == R.PUSH_BUTTON and focused.get_name() == "Next",
+      "the keyboard starts on the Next button: %s" % (focused and (focused.get_role_name(), focused.get_name()),))
+
 # ---- The toolbar --------------------------------------------------------------
 
 toolbar = find(frame, R.TOOL_BAR)
 if check(toolbar is not None, "the frame holds a tool bar"):
+    check(toolbar.get_name() == "Main toolbar", "the tool bar is named 'Main toolbar': %r" % toolbar.get_name())
     fx, fy, fw, fh = extents(frame)
     tx, ty, tw, th = extents(toolbar)
     check((tx, tw, th) == (fx, fw, 37) and fy <= ty < fy + fh,
@@ -291,6 +297,21 @@ if document is not None:
         b = find(document.get_parent(), R.PUSH_BUTTON, name)
         if check(b is not None, "the document has a '%s' push button" % name):
             check("press" in [n.lower() for n in actions(b)], "'%s' offers Press: %s" % (name, actions(b)))
+
+    # Every control of the document takes the keyboard, and a reader can
+    # give it to each.
+    bar = find(document.get_parent(), R.TOOL_BAR)
+    check(bar is not None and bar.get_name() == "Document toolbar",
+          "the document's tool bar is named 'Document toolbar': %r" % (bar and bar.get_name()))
+    stops = [document] + [find(document.get_parent(), role, name) for role, name in
+                          ((R.PUSH_BUTTON, "Close"), (R.PUSH_BUTTON, "Print"),
+                           (R.COMBO_BOX, "Font size"), (R.COMBO_BOX, "Font family"))]
+    for stop, name in zip(stops, ("the text", "Close", "Print", "Font size", "Font family")):
+        if not check(stop is not None, "the document has %s" % name):
+            continue
+        check(has(stop, S.FOCUSABLE), "%s is focusable" % name)
+        stop.grab_focus()
+        check(wait_for(lambda: has(stop, S.FOCUSED)), "%s takes the keyboard when a reader gives it" % name)
 
     for name, entries, chosen, choose in (("Font size", ["10", "12", "14", "16", "18", "20", "22", "24"], "10", "14"),
                                           ("Font family", ["Helvetica", "Times", "Courier"], "Helvetica", "Times")):

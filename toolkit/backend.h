@@ -346,14 +346,32 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
 void record_message(XVT_MESSAGE_KIND kind, const std::string& text);
 QMenuBar* build_menubar(QWidget* owner, int16_t menu_id, WINDOW win, std::map<int16_t, QAction*>& actions);
 
+// The keyboard (focus.cpp): whether a widget is one of a window's own
+// (inside `scope`, not inside a document frame within it); Tab moved round
+// a window's stops, false when it has none; Ctrl+F6 listened to, and the
+// keyboard brought back from dialogs; the keyboard handed on by a document
+// about to close while it has it.
+bool in_focus_scope(const QWidget* scope, const QWidget* w);
+bool move_tab(QWidget* scope, bool forward);
+void watch_window_keys();
+void leave_document(WinRec* rec);
+// The focus ring: shown after keyboard use, gone after a click (surface.cpp).
+void show_focus_cues(bool on);
+// The task window's keyboard back to the control of its own that had it
+// last, or its first Tab stop (taskwin.cpp).
+void focus_task_frame(WinRec* rec, Qt::FocusReason reason);
+
 // Document frames: made around a client, moved by their client rectangle,
-// brought to the front; the cascade step of attributes 408 and 409; the
-// close box pressed.
+// brought to the front; given the keyboard (opened out first if
+// minimized); the cascade step of attributes 408 and 409; the close box
+// pressed; told from other widgets.
 QWidget* make_doc_frame(WINDOW win, const QString& title, uint32_t flags, QWidget* parent, QWidget* client,
                         const QRect& client_rect);
 void move_doc_frame(WinRec* rec, const QRect& client_rect);
 void front_doc_frame(WinRec* rec);
 QPoint doc_frame_away_from_normal(WINDOW win);  // 0 unless a minimized document
+void focus_doc_frame(WinRec* rec, Qt::FocusReason reason);
+bool is_doc_frame(const QWidget* w);
 int32_t doc_frame_metric(int32_t attr);
 bool press_doc_close_box(WINDOW win);
 

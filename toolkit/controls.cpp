@@ -185,7 +185,9 @@ WINDOW CREATE_CONTROL(int16_t kind, const RCT* rct, const char* title, WINDOW pa
     }
     w->setGeometry(r);
     w->setEnabled(!(flags & WSF_DISABLED));
-    w->setFocusPolicy(Qt::NoFocus);
+    // Buttons and lists are Tab stops; a scroll bar's keys are its
+    // window's, which scrolls whichever of its parts has the keyboard.
+    w->setFocusPolicy(kind == WC_HSCROLL || kind == WC_VSCROLL ? Qt::NoFocus : Qt::StrongFocus);
     rec->outer = w;
     rec->client = w;
     rec->created = true;

@@ -51,9 +51,9 @@ public:
         if (WinRec* rec = find_window_quiet(win_); rec && rec->created && !rec->closing) DISPATCH_EVENT(win_, &ev);
     }
 
-    void bring_to_front() {
+    void bring_to_front(Qt::FocusReason reason = Qt::OtherFocusReason) {
         raise();
-        if (client_) client_->setFocus(Qt::OtherFocusReason);
+        if (client_) client_->setFocus(reason);
         update();
     }
 
@@ -123,6 +123,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == parentWidget() && e->type() == QEvent::Resize) park();
         return false;
+    }
+
+    // Tab goes round the document's own stops. With none left to take it
+    // (the window minimized or closing), the task window's have it.
+    bool focusNextPrevChild(bool next) override {
+        if (move_tab(this, next)) return true;
+        if (WinRec* task = find_window_quiet(parent_window())) focus_task_frame(task, Qt::OtherFocusReason);
+        return true;
     }
 
     // Keys and wheel turns the document's windows passed on end here, not
@@ -270,6 +278,15 @@ void move_doc_frame(WinRec* rec, const QRect& client_rect) {
 void front_doc_frame(WinRec* rec) {
     if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data())) frame->bring_to_front();
 }
+
+void focus_doc_frame(WinRec* rec, Qt::FocusReason reason) {
+    auto* frame = dynamic_cast<DocFrame*>(rec->outer.data());
+    if (!frame) return;
+    frame->restore();
+    frame->bring_to_front(reason);
+}
+
+bool is_doc_frame(const QWidget* w) { return dynamic_cast<const DocFrame*>(w) != nullptr; }
 
 int32_t doc_frame_metric(int32_t attr) {
     QWidget probe;

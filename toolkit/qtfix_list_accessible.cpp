@@ -121,9 +121,12 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* c) const override { return c == child(0) ? 0 : -1; }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    // A reader's "grab focus" is the platform's own set-focus action.
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& name) override {
-        if (name != showMenuAction() && name != pressAction()) return;
+        if (name != showMenuAction() && name != pressAction()) return QAccessibleWidget::doAction(name);
         QPointer<QComboBox> c = combo();
         if (!c->isEnabled()) return;
         later(c, [c] {

@@ -71,14 +71,6 @@ int16_t button_of(Qt::MouseButton button) {
     }
 }
 
-// Shows or hides the focus ring: shown after keyboard use, gone after a click.
-void set_focus_cues(bool on) {
-    Backend& b = backend();
-    if (b.windows.focus_cues == on) return;
-    b.windows.focus_cues = on;
-    if (QWidget* focused = QApplication::focusWidget()) focused->update();
-}
-
 // The client area of every drawable window: shows the backing image and
 // turns input into events.
 class Surface : public QWidget {
@@ -99,7 +91,7 @@ protected:
         // Tab is taken for focus moves before keyPressEvent sees it.
         if (e->type() == QEvent::KeyPress) {
             int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || navigation_key(key)) set_focus_cues(true);
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || navigation_key(key)) show_focus_cues(true);
         }
         return QWidget::event(e);
     }
@@ -148,7 +140,7 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* e) override {
-        set_focus_cues(false);
+        show_focus_cues(false);
         mouse(E_MOUSE_DOWN, e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override { mouse(E_MOUSE_UP, e); }
@@ -195,7 +187,7 @@ protected:
     }
 
     void focusInEvent(QFocusEvent* e) override {
-        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) set_focus_cues(true);
+        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) show_focus_cues(true);
         update();
         focus(true);
     }
@@ -240,6 +232,13 @@ private:
 };
 
 }  // namespace
+
+void show_focus_cues(bool on) {
+    Backend& b = backend();
+    if (b.windows.focus_cues == on) return;
+    b.windows.focus_cues = on;
+    if (QWidget* focused = QApplication::focusWidget()) focused->update();
+}
 
 void send_size(WINDOW win) {
     WinRec* rec = find_window_quiet(win);

@@ -18,7 +18,23 @@ constexpr int16_t kDefaultIconId = 9012;
 // The task window: menu bar on top, the drawable client under it.
 class TaskFrame : public QWidget {
 public:
-    explicit TaskFrame(WINDOW win) : win_(win) { mark_frame(this); }
+    explicit TaskFrame(WINDOW win) : win_(win) {
+        mark_frame(this);
+        // Where the keyboard was among its own controls, to go back to
+        // from a document.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && now != this && in_focus_scope(this, now)) last_focus_ = now;
+        });
+    }
+    // Its own control that had the keyboard last, while it can take it
+    // again; else its first Tab stop.
+    void take_focus(Qt::FocusReason reason) {
+        QWidget* last = last_focus_;
+        if (last && last->isEnabled() && last->isVisibleTo(this) && (last->focusPolicy() & Qt::ClickFocus))
+            last->setFocus(reason);
+        else
+            move_tab(this, true);
+    }
     void set_parts(QMenuBar* bar, QWidget* client) {
         bar_ = bar;
         client_ = client;
@@ -59,6 +75,11 @@ protected:
         return false;
     }
     void resizeEvent(QResizeEvent*) override { place_parts(); }
+    // Tab goes round its own stops; its documents have theirs.
+    bool focusNextPrevChild(bool next) override {
+        move_tab(this, next);
+        return true;
+    }
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
         if (e->type() != QEvent::WindowStateChange) return;
@@ -91,6 +112,7 @@ private:
     QMenuBar* bar_ = nullptr;
     QWidget* client_ = nullptr;
     bool keep_maximized_ = false;
+    QPointer<QWidget> last_focus_;
 };
 
 Qt::WindowFlags frame_flags(uint32_t flags) {
@@ -120,6 +142,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     WINDOW win = rec->handle;
     b.windows.task = win;
 
+    watch_window_keys();
     auto* frame = new TaskFrame(win);
     frame->setWindowFlags(frame_flags(flags));
     frame->setWindowTitle(latin1(b.program.task_title.c_str()));
@@ -131,7 +154,9 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     }
     if (!(flags & WSF_NO_MENUBAR)) rec->menubar = build_menubar(frame, b.program.menu_bar_id, win, rec->menu_actions);
     QWidget* client = make_surface(win, frame);
-    client->setFocusPolicy(Qt::StrongFocus);
+    // The client holds the slide show, which has no name to speak: the
+    // keyboard stays with the controls.
+    client->setFocusPolicy(Qt::NoFocus);
     frame->set_parts(rec->menubar, client);
     rec->outer = frame;
     rec->client = client;
@@ -167,12 +192,20 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     resize_backing(rec, client->size());
 
     if (!finish_creation(win)) return;
+    // With no window manager to hand it the keyboard, the window takes it
+    // itself: it is the only one there.
+    if (WinRec* shown = find_window_quiet(win); !managed && shown && shown->outer && shown->outer->isVisible())
+        shown->outer->activateWindow();
     if (b.program.quit_pending) {
         b.program.quit_pending = false;
         deliver_quit(false);
     }
     if (b.process.test_mode || !b.windows.task) return;
     QApplication::exec();
+}
+
+void focus_task_frame(WinRec* rec, Qt::FocusReason reason) {
+    if (auto* frame = dynamic_cast<TaskFrame*>(rec->outer.data())) frame->take_focus(reason);
 }
 
 uint32_t frame_offers(const QWidget* w) {

@@ -71,6 +71,7 @@ void CLOSE_WINDOW(WINDOW win) {
     WinRec* rec = find_window(win);
     if (!rec || rec->closing) return;
     rec->closing = true;
+    if (rec->kind == W_DOC) leave_document(rec);
 
     std::vector<WINDOW> children;
     for (WINDOW h : b.windows.order)

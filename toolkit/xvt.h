@@ -360,8 +360,19 @@ void WIN_SET_ACCESSIBLE_CHECKED(WINDOW win, bool checked);
 // meanwhile replaces what was not yet told.
 void WIN_ANNOUNCE(WINDOW win, const char* text);
 // Whether Tab brings the keyboard to the window; one that has it shows a
-// focus mark.
+// focus mark. Tab and Shift+Tab go round the stops of one window: a
+// document window's own, or the task window's outside its documents.
 void WIN_SET_TAB_STOP(WINDOW win, bool stop);
+// The window that has the keyboard (a button, a list, a document's text);
+// 0 for none.
+WINDOW GET_FOCUS_WINDOW();
+// Gives the keyboard to a window. A document window comes to the front,
+// opened out if minimized, and its own client area takes it; the task
+// window gives it to the control of its own that had it last, or to its
+// first Tab stop. Ctrl+F6 and Ctrl+Shift+F6 do the same from window to
+// window: the task window and its documents, in the order they opened,
+// round and round.
+void SET_FOCUS_WINDOW(WINDOW win);
 void TRAP_MOUSE(WINDOW win);
 void RELEASE_MOUSE();
 void WAIT_CURSOR();

@@ -81,6 +81,12 @@ void xvt_test_pointer(WINDOW win, int16_t type, PNT where);
 void xvt_test_key(WINDOW win, int16_t ch, uint16_t modifiers = 0);
 // The window that has the keyboard, 0 for none.
 WINDOW xvt_test_focus();
+// A key pressed and released where the keyboard is, as the platform
+// delivers it: to the open popup (a dropped list) or the widget that has
+// the focus. `ch` is a character, '\t', '\r', a key without one (K_UP ...
+// K_END) or a function key below; `modifiers` KM_* flags.
+enum : int16_t { K_F4 = 0x1F4, K_F6 = 0x1F6, K_ESCAPE = 0x1FF };
+void xvt_test_press(int16_t ch, uint16_t modifiers = 0);
 // Turns the mouse wheel over a point of the window: positive notches away
 // from the user (towards the start), negative towards.
 void xvt_test_wheel(WINDOW win, PNT where, int16_t notches);

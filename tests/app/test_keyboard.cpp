@@ -8,8 +8,9 @@ namespace {
 using KeyboardTest = DocumentTest;
 
 TEST_F(KeyboardTest, TabVisitsTheButtonsAndSpaceOrEnterPressesThem) {
+    // Twice round: the keyboard starts on Next, not before the first button.
     std::vector<WINDOW> visited;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 14; ++i) {
         WINDOW at = xvt_test_focus() ? xvt_test_focus() : task;
         xvt_test_key(at, '\t');
         visited.push_back(xvt_test_focus());
