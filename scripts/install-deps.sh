@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev          # fuzzing with libFuzzer
     xvfb xauth x11-utils xdotool      # the end-to-end smoke test
     openbox xfwm4                     # ... under window managers
+    python3-xlib                      # ... with a panel that reserves the screen's bottom
     sway grim python3                 # ... under a tiling Wayland compositor: screenshots, its window tree
     libxcb1-dev                       # finding an X window manager, keeping the kiosk on screen
     libsystemd-dev                    # the kiosk unit's readiness and watchdog pings

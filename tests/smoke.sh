@@ -147,10 +147,54 @@ print_a_document() {
     return "$ok"
 }
 
+# The window's bottom edge on the screen, and the work area's.
+client_bottom() {
+    local geometry
+    geometry=$(xwininfo -id "$(window_id)")
+    echo $(($(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry") + $(sed -n 's/.*Height: *//p' <<<"$geometry")))
+}
+work_area_bottom() { xprop -root _NET_WORKAREA | sed 's/.*= //' | awk -F', *' '{ print $2 + $4 }'; }
+
+# A panel that comes and goes while the program runs: the maximized window
+# is fitted to the work area each time, its caption above the panel.
+follow_a_panel() {
+    "$demo" &
+    local pid=$! dock ok=0 want
+    wait_for_window || { kill -9 "$pid"; return 1; }
+    for step in "comes" "goes"; do
+        if [ "$step" = comes ]; then
+            "$(dirname "$0")/dock.py" 60 &
+            dock=$!
+            for _ in $(seq 1 50); do [ "$(work_area_bottom)" -eq $((height - 60)) ] && break; sleep 0.1; done
+        else
+            kill "$dock"
+            wait "$dock" 2>/dev/null || true
+            for _ in $(seq 1 50); do [ "$(work_area_bottom)" -eq "$height" ] && break; sleep 0.1; done
+        fi
+        want=$(work_area_bottom)
+        for _ in $(seq 1 100); do [ "$(client_bottom)" -eq "$want" ] && break; sleep 0.1; done
+        sleep 0.3  # drawn at its new size
+        if [ "$(client_bottom)" -ne "$want" ]; then
+            fail "when a panel $step, the window ends at $(client_bottom), not at the work area's bottom $want" || ok=1
+        else
+            local geometry
+            geometry=$(xwininfo -id "$(window_id)")
+            check_caption "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")" \
+                "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")" \
+                "$(sed -n 's/.*Width: *//p' <<<"$geometry")" "$(sed -n 's/.*Height: *//p' <<<"$geometry")" || ok=1
+        fi
+    done
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    [ "$ok" -eq 0 ] && echo "smoke ($mode): the window follows a panel that comes and goes"
+    return "$ok"
+}
+
 run_all() {
     run_and_end menu
     run_and_end signal
     print_a_document
+    [ "$mode" = bare ] || follow_a_panel
 }
 
 run_all

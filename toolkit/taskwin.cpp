@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "backend.h"
@@ -44,6 +45,14 @@ public:
         keep_maximized_ = true;
         setProperty(kKeptMaximized, true);
     }
+    // A maximized window follows the work area when a panel comes, goes or
+    // changes size. Most window managers re-fit it themselves; xfwm4 leaves
+    // it as it was, under the panel. So once the manager has had its
+    // chance, one that did not fit it is maximized anew.
+    void follow_work_area() {
+        connect(screen(), &QScreen::availableGeometryChanged, this,
+                [this] { QTimer::singleShot(kWorkAreaGraceMs, this, [this] { refit(); }); });
+    }
     // Parts placed at once, also while hidden, when Qt holds the resize
     // event back until the window shows.
     void lay_out() { place_parts(); }
@@ -69,9 +78,11 @@ protected:
         if (watched != windowHandle() || e->type() != QEvent::Expose) return false;
         // What the first frame holds, for the tests to compare.
         WinRec* rec = find_window_quiet(win_);
-        if (rec && client_ && backend().testing.keep_first_frame && rec->first_frame.isNull() && windowHandle()->isExposed())
+        if (rec && client_ && backend().testing.keep_first_frame && rec->first_frame.isNull() &&
+            windowHandle()->isExposed())
             rec->first_frame = client_->grab().toImage();
-        QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { settle(); }, Qt::QueuedConnection);
         return false;
     }
     void resizeEvent(QResizeEvent*) override { place_parts(); }
@@ -86,8 +97,9 @@ protected:
         settle();
         // A window that is not sizeable goes back to maximized when the
         // window manager restores it; minimizing is the user's to do.
-        if (keep_maximized_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            QMetaObject::invokeMethod(this, [this] { maximize(); }, Qt::QueuedConnection);
+        if (keep_maximized_ && !refitting_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            QMetaObject::invokeMethod(
+                this, [this] { maximize(); }, Qt::QueuedConnection);
     }
     void closeEvent(QCloseEvent* e) override {
         // The program decides whether the close box ends it.
@@ -98,6 +110,25 @@ protected:
     }
 
 private:
+    static constexpr int kWorkAreaGraceMs = 500;
+
+    void refit() {
+        if (!(windowState() & Qt::WindowMaximized) || (windowState() & Qt::WindowMinimized) || !isVisible()) return;
+        const QRect area = screen()->availableGeometry();
+        // _NET_WORKAREA is X11's; a Wayland compositor fits its windows itself.
+        if (frameGeometry() == area || QGuiApplication::platformName() != QLatin1String("xcb") ||
+            !window_manager_running())
+            return;
+        // Out of "maximized" and, once the manager has seen that, back in:
+        // asked both at once, some managers see no change at all.
+        refitting_ = true;
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        QTimer::singleShot(kWorkAreaGraceMs, this, [this] {
+            refitting_ = false;
+            maximize();
+        });
+    }
+
     void place_parts() {
         int top = 0;
         if (bar_) {
@@ -113,6 +144,7 @@ private:
     QWidget* client_ = nullptr;
     bool keep_maximized_ = false;
     QPointer<QWidget> last_focus_;
+    bool refitting_ = false;
 };
 
 Qt::WindowFlags frame_flags(uint32_t flags) {
@@ -174,6 +206,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
         frame->setWindowState(Qt::WindowFullScreen);
     } else if (flags & WSF_MAXIMIZED) {
         frame->setGeometry(avail);
+        frame->follow_work_area();
         if (managed)
             frame->maximize();
         else
