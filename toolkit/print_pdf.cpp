@@ -19,7 +19,7 @@ namespace {
 constexpr qint64 BUFFER_BYTES = 64 * 1024;
 
 QString file_path(const QString& folder, const QString& name, int n) {
-    return folder + QLatin1Char('/') + name + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) +
+    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + name + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) +
            QStringLiteral(".pdf");
 }
 
@@ -42,6 +42,10 @@ PdfFile::~PdfFile() { remove_temp(); }
 
 bool PdfFile::create() {
     in_create_ = true;
+    if (folder_.isEmpty()) {  // no documents folder to be had
+        fail(ENOENT);
+        return false;
+    }
     if (!QDir().mkpath(folder_)) {
         fail(EACCES);
         return false;
@@ -148,6 +152,7 @@ bool PdfFile::folder_to_blame() const {
 
 QString PdfFile::reason() const {
     if (error_ == ENOSPC || error_ == EDQUOT) return QStringLiteral("the disk is full");
+    if (folder_.isEmpty()) return QStringLiteral("there is no documents folder, as HOME is not set");
     if (folder_to_blame())
         return QStringLiteral("the folder %1 cannot be written to").arg(QDir::toNativeSeparators(folder_));
     if (error_) {

@@ -34,9 +34,12 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWindow>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "backend.h"
 #include "print_parts.h"
@@ -126,8 +129,34 @@ QString pdf_name(const char* title) {
     return file_name_of(t);
 }
 
+// With HOME unset Qt takes the root folder for the home ("//Documents"):
+// the account's own home stands in, and the XDG user directories are read
+// from it as they would be. Empty when the account has no home either.
+QString documents_folder_without_home() {
+    const passwd* account = getpwuid(getuid());
+    const QString home = account && account->pw_dir ? QFile::decodeName(account->pw_dir) : QString();
+    if (!QDir::isAbsolutePath(home) || QDir(home).isRoot()) return {};
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config)) config = home + QStringLiteral("/.config");
+    QString folder = home + QStringLiteral("/Documents");
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    if (dirs.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        static const QRegularExpression line(QStringLiteral("^\\s*XDG_DOCUMENTS_DIR\\s*=\\s*\"(.*)\"\\s*$"));
+        while (!dirs.atEnd()) {
+            QRegularExpressionMatch m = line.match(QString::fromUtf8(dirs.readLine()));
+            if (!m.hasMatch()) continue;
+            QString named = m.captured(1);
+            if (named.startsWith(QLatin1String("$HOME"))) named.replace(0, 5, home);
+            // The home itself means the folder is switched off.
+            if (QDir::isAbsolutePath(named) && QDir(named) != QDir(home)) folder = QDir::cleanPath(named);
+        }
+    }
+    return folder;
+}
+
 QString documents_folder() {
     if (!printing().folder_override.isEmpty()) return printing().folder_override;
+    if (qEnvironmentVariableIsEmpty("HOME")) return documents_folder_without_home();
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 

@@ -1,5 +1,6 @@
 // Printing documents, read back from the PDF files made when no printer is
 // set up.
+#include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -359,6 +361,54 @@ TEST_F(PrintingTest, AFullDiskIsToldAndTheNextPrintWorksOnceThereIsRoom) {
     if (!disk || !filler) GTEST_SKIP() << "no full disk set up (tests/full-disk.sh sets one up)";
     xvt_test_print_to_folder(disk);
     expect_a_failed_pdf_then_a_whole_one(disk, "the disk is full", [&] { fs::remove(filler); });
+}
+
+// Started with HOME unset (a service, a bare `env -i`): the documents folder
+// is the one the user directories name, and "$HOME" in it is the account's
+// home, never the root folder.
+TEST_F(PrintingTest, WithoutHomeTheUserDirectoriesNameTheDocumentsFolder) {
+    struct Restore {
+        std::string name;
+        std::optional<std::string> value;
+        ~Restore() { value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str()); }
+    };
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return Restore{name, v ? std::optional<std::string>(v) : std::nullopt};
+    };
+    Restore home = saved("HOME"), config = saved("XDG_CONFIG_HOME");
+    const passwd* account = getpwuid(getuid());
+    ASSERT_TRUE(account && account->pw_dir);
+    // Under the account's real home, as "$HOME" must mean; removed after.
+    const std::string own = ".cache/" + fs::path(folder).filename().string();
+    struct Remove {
+        std::string path;
+        ~Remove() { fs::remove_all(path); }
+    } mine{std::string(account->pw_dir) + "/" + own}, stray{"/" + own};
+    const struct {
+        const char* what;
+        std::string named, folder;
+    } cases[] = {
+        {"a folder of its own", folder + "/Papers", folder + "/Papers"},
+        {"a folder in the home", "$HOME/" + own + "/Docs", mine.path + "/Docs"},
+    };
+    fs::create_directories(folder + "/config");
+    unsetenv("HOME");
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    xvt_test_print_to_folder("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder + "/config/user-dirs.dirs")
+            << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+            << "XDG_DOCUMENTS_DIR=\"" << c.named << "\"\n";
+        xvt_test_clear_messages();
+        print(CMD_INFO, DOC_INFO);
+        XVT_TEST_PRINT job = xvt_test_last_print();
+        EXPECT_TRUE(job.completed);
+        EXPECT_EQ(job.path, c.folder + "/Information about Tarvex.pdf");
+        EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + job.path});
+        EXPECT_TRUE(fs::exists(job.path));
+    }
 }
 
 TEST_F(PrintingTest, QuittingWhilePrintingAbandonsTheJob) {
