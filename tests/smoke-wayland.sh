@@ -4,7 +4,7 @@
 # code 0 when the session asks it to quit (SIGTERM). With the test program
 # given too, runs its mouse-capture tests there: capture works, and nothing
 # asks for a pointer grab that Wayland refuses; and its dialog tests: every
-# dialog is transient for the task window.
+# dialog and the print progress window are transient for the task window.
 set -euo pipefail
 demo=${1:?usage: smoke-wayland.sh path/to/tarvex_demo [path/to/tarvex_tests]}
 tests=${2:-}
@@ -67,7 +67,7 @@ if [ -n "$tests" ]; then
     # window's as its parent before it first shows.
     out=$runtime/dialogs.log
     env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-smoke WAYLAND_DEBUG=client "$tests" \
-        --gtest_filter='MenuTest.TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow:PrintingTest.PrintSetupIsAPlainDialogOverTheProgramThatSaysOK' \
+        --gtest_filter='MenuTest.TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow:PrintingTest.PrintSetupIsAPlainDialogOverTheProgramThatSaysOK:PrintingTest.AProgressDialogShowsThePageAndCancelLeavesNothing' \
         >"$out" 2>&1 || fail "the dialog tests failed under Wayland: $(grep -A3 Failure "$out" | head -20)"
     orphans=$(awk '
         function id_of(s) { sub(/^[^@]*@/, "", s); sub(/[^0-9].*/, "", s); return s }
@@ -84,7 +84,7 @@ if [ -n "$tests" ]; then
             n++
             if (!(id in parent) || title[parent[id]] !~ /^Tarvex Demonstration/) print t
         }
-        END { if (n < 4) print "(only " n + 0 " dialogs seen)" }' "$out")
+        END { if (n < 5) print "(only " n + 0 " dialogs seen)" }' "$out")
     [ -z "$orphans" ] || fail "dialogs not transient for the task window: $orphans"
-    echo "smoke (wayland): About, the message boxes and Print setup are transient for the task window"
+    echo "smoke (wayland): About, the message boxes, Print setup and the print progress are transient for the task window"
 fi
