@@ -3,7 +3,8 @@
 # checks that it asks to be maximized and runs, and that it ends with exit
 # code 0 when the session asks it to quit (SIGTERM). With the test program
 # given too, runs its mouse-capture tests there: capture works, and nothing
-# asks for a pointer grab that Wayland refuses.
+# asks for a pointer grab that Wayland refuses; and its dialog tests: every
+# dialog and the print progress window are transient for the task window.
 set -euo pipefail
 demo=${1:?usage: smoke-wayland.sh path/to/tarvex_demo [path/to/tarvex_tests]}
 tests=${2:-}
@@ -60,4 +61,30 @@ if [ -n "$tests" ]; then
         >"$out" 2>&1 || fail "mouse capture failed under Wayland: $(grep -A3 Failure "$out" | head -20)"
     grep -q "grabbing the mouse" "$out" && fail "a pointer grab was asked of Wayland: $(grep "grabbing" "$out" | head -1)"
     echo "smoke (wayland): mouse capture works without a pointer grab"
+
+    # A compositor keeps a dialog over the program, and may centre it there,
+    # only when told whose it is: each dialog's surface names the task
+    # window's as its parent before it first shows.
+    out=$runtime/dialogs.log
+    env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-smoke WAYLAND_DEBUG=client "$tests" \
+        --gtest_filter='MenuTest.TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow:PrintingTest.PrintSetupIsAPlainDialogOverTheProgramThatSaysOK:PrintingTest.AProgressDialogShowsThePageAndCancelLeavesNothing' \
+        >"$out" 2>&1 || fail "the dialog tests failed under Wayland: $(grep -A3 Failure "$out" | head -20)"
+    orphans=$(awk '
+        function id_of(s) { sub(/^[^@]*@/, "", s); sub(/[^0-9].*/, "", s); return s }
+        match($0, /get_toplevel\(new id xdg_toplevel@[0-9]+\)/) {
+            id = id_of(substr($0, RSTART + 12, RLENGTH)); delete parent[id]; delete title[id]
+        }
+        match($0, /xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@[0-9]+\)/) {
+            t = substr($0, RSTART, RLENGTH); parent[id_of(t)] = id_of(substr(t, index(t, "(")))
+        }
+        match($0, /xdg_toplevel@[0-9]+\.set_title\(".*"\)/) {
+            t = substr($0, RSTART, RLENGTH); id = id_of(t)
+            sub(/^[^"]*"/, "", t); sub(/"\)$/, "", t); title[id] = t
+            if (t ~ /^Tarvex Demonstration/) next
+            n++
+            if (!(id in parent) || title[parent[id]] !~ /^Tarvex Demonstration/) print t
+        }
+        END { if (n < 5) print "(only " n + 0 " dialogs seen)" }' "$out")
+    [ -z "$orphans" ] || fail "dialogs not transient for the task window: $orphans"
+    echo "smoke (wayland): About, the message boxes, Print setup and the print progress are transient for the task window"
 fi

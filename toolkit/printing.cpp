@@ -210,11 +210,15 @@ void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) 
 }
 
 // Made once and shown for every job: a fresh dialog each time costs more
-// than the printing of a short document.
+// than the printing of a short document. Like every dialog it belongs to
+// the task window, or the desktop neither keeps it over the program nor
+// places it there.
 QProgressDialog* progress_dialog() {
     QPointer<QProgressDialog>& dialog = backend().process.progress_dialog;
+    QWidget* owner = dialog_owner();
+    if (dialog && dialog->parentWidget() != owner && !dialog->isVisible()) delete dialog;
     if (dialog) return dialog;
-    dialog = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 0);
+    dialog = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 0, owner, kDialogFlags);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);

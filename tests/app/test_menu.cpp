@@ -81,8 +81,16 @@ TEST_F(MenuTest, TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow) {
         EXPECT_EQ(d.owner, task);
         EXPECT_EQ(d.frame, WSF_CLOSE);
     }
-    // Here the platform places windows: the About box stands where its
-    // resource puts it, 6 and 16 dialog units into the client area.
+}
+
+// Where the platform places windows (not under a Wayland compositor), the
+// About box stands where its resource puts it, 6 and 16 dialog units into
+// the client area.
+TEST_F(MenuTest, TheAboutBoxStandsWhereItsResourcePutsIt) {
+    std::vector<XVT_TEST_DIALOG> seen;
+    keep_dialogs(seen);
+    ASSERT_TRUE(xvt_test_choose_menu(task, MENU_ABOUT));
+    ASSERT_EQ(seen.size(), 1u);
     const XVT_TEST_DIALOG& about = seen[0];
     const XVT_TEST_DIALOG::Item& ok = about.items.back();
     ASSERT_EQ(ok.type, "button");
