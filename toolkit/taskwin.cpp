@@ -51,7 +51,7 @@ public:
     // chance, one that did not fit it is maximized anew.
     void follow_work_area() {
         connect(screen(), &QScreen::availableGeometryChanged, this,
-                [this] { QTimer::singleShot(kWorkAreaGraceMs, this, [this] { refit(); }); });
+                [this] { QTimer::singleShot(kWorkAreaGraceMs, this, [this] { refit(kRefitTries); }); });
     }
     // Parts placed at once, also while hidden, when Qt holds the resize
     // event back until the window shows.
@@ -111,9 +111,14 @@ protected:
 
 private:
     static constexpr int kWorkAreaGraceMs = 500;
+    static constexpr int kRefitTries = 4;
 
-    void refit() {
-        if (!(windowState() & Qt::WindowMaximized) || (windowState() & Qt::WindowMinimized) || !isVisible()) return;
+    // A busy manager may take the two requests as one and change nothing:
+    // then it is asked again, a few times.
+    void refit(int tries) {
+        if (tries <= 0 || refitting_ || !(windowState() & Qt::WindowMaximized) ||
+            (windowState() & Qt::WindowMinimized) || !isVisible())
+            return;
         const QRect area = screen()->availableGeometry();
         // _NET_WORKAREA is X11's; a Wayland compositor fits its windows itself.
         if (frameGeometry() == area || QGuiApplication::platformName() != QLatin1String("xcb") ||
@@ -123,9 +128,10 @@ private:
         // asked both at once, some managers see no change at all.
         refitting_ = true;
         setWindowState(windowState() & ~Qt::WindowMaximized);
-        QTimer::singleShot(kWorkAreaGraceMs, this, [this] {
+        QTimer::singleShot(kWorkAreaGraceMs, this, [this, tries] {
             refitting_ = false;
             maximize();
+            QTimer::singleShot(kWorkAreaGraceMs, this, [this, tries] { refit(tries - 1); });
         });
     }
 
