@@ -4,8 +4,13 @@
 
 #include <algorithm>
 
+#include "catalogue.h"
+#include "demo.h"
 #include "kiosk.h"
+#include "layout.h"
 #include "narrow.h"
+#include "printing.h"
+#include "slideshow.h"
 #include "toglbutn.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"

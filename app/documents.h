@@ -1,11 +1,10 @@
-// The four documents: their windows, toolbar commands, fonts, scrolling,
-// layout and arrangement, and printing them.
+// Document windows: opening and closing them in step with their buttons,
+// their handler, toolbar commands, fonts and scrolling.
 #pragma once
 
-#include <vector>
-
-#include "catalogue.h"
 #include "demo.h"
+#include "xvt.h"
+#include "xvt_tx.h"
 
 constexpr WINDOW BEING_CREATED = -1;
 
@@ -70,27 +69,3 @@ void scroll_document(TXEDIT tx, const CONTROL_INFO* info);
 // thumbs; -1 in an argument means that value did not change. A text-edit
 // without a window sets nothing.
 void update_scroll_bars(TXEDIT tx, int32_t first, int32_t lines, int32_t offset);
-
-// Where the text and the vertical scroll bar sit in a document window's
-// client rectangle, with or without the horizontal bar under the text.
-RCT document_text_rect(const RCT& client, bool has_bar);
-RCT document_vbar_rect(const RCT& client, bool has_bar);
-// Where document windows open: in the task window's client area below the
-// main toolbar, 10 pixels in from the sides and `bottom` above the foot;
-// against an empty rectangle when there is no task window.
-RCT opening_rect(int16_t bottom);
-// The open document windows, in the order the toolkit lists them.
-std::vector<WINDOW> document_windows();
-// Fits `win`'s text and scroll bars to its size; a window that is no
-// document's gets its errors from the toolkit and nothing else.
-void layout_document(WINDOW win);
-// Tile and Cascade of the Window menu; nothing when no document is open.
-void tile_documents();
-void cascade_documents();
-
-// Printing: one job at a time, its print window 0 when none runs.
-extern WINDOW print_window;
-// 1 when `win`'s document went to the printer (or its file); 0 with a note
-// for window 0, no print record, or a job already running, and 0 for a
-// window that is no document's or a job that failed or was cancelled.
-int16_t print_document(WINDOW win);

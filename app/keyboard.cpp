@@ -3,6 +3,7 @@
 
 #include "demo.h"
 #include "documents.h"
+#include "slideshow.h"
 #include "toolbar.h"
 
 void keyboard_start(WINDOW task) {

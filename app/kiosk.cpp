@@ -9,6 +9,9 @@
 
 #include "demo.h"
 #include "documents.h"
+#include "layout.h"
+#include "printing.h"
+#include "slideshow.h"
 #include "toglbutn.h"
 #include "toolbar.h"
 

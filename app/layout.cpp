@@ -1,8 +1,11 @@
 // Fitting a document window's text and scroll bars to its size, and tiling
 // or cascading all document windows in the task window.
+#include "layout.h"
+
 #include <cmath>
 #include <vector>
 
+#include "demo.h"
 #include "documents.h"
 #include "narrow.h"
 

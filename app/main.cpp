@@ -1,8 +1,13 @@
 // Start-up and the task window's menu.
+#include "main.h"
+
 #include "demo.h"
 #include "documents.h"
 #include "keyboard.h"
 #include "kiosk.h"
+#include "layout.h"
+#include "printing.h"
+#include "slideshow.h"
 
 int xvt_app_main(int, char*[]) {
     SET_VALUE(0, ATTR_TASK_WIN_FLAGS, WSF_CLOSE | WSF_ICONIZABLE | WSF_MAXIMIZED);

@@ -1,7 +1,11 @@
 // Printing a document: its lines read again from the string table, in bold
 // fixed-pitch type, page by page on the printer chosen with Print setup.
+#include "printing.h"
+
 #include <cstdio>
 
+#include "catalogue.h"
+#include "demo.h"
 #include "documents.h"
 #include "narrow.h"
 

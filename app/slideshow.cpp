@@ -1,5 +1,7 @@
 // The task window: ten slides centred between the toolbar and the caption
 // band, advanced by a 20-second timer until the last one.
+#include "slideshow.h"
+
 #include <cstdio>
 #include <string>
 
@@ -7,8 +9,11 @@
 #include "documents.h"
 #include "keyboard.h"
 #include "kiosk.h"
+#include "main.h"
 #include "narrow.h"
 #include "picture.h"
+#include "printing.h"
+#include "slides.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"
 

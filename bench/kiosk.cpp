@@ -6,6 +6,8 @@
 #include "demo.h"
 #include "documents.h"
 #include "driver.h"
+#include "layout.h"
+#include "slideshow.h"
 #include "xvt.h"
 #include "xvt_test.h"
 

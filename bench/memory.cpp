@@ -12,6 +12,7 @@
 #include "demo.h"
 #include "documents.h"
 #include "driver.h"
+#include "slideshow.h"
 #include "xvt.h"
 #include "xvt_test.h"
 

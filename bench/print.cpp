@@ -10,6 +10,8 @@
 #include "catalogue.h"
 #include "demo.h"
 #include "documents.h"
+#include "printing.h"
+#include "slideshow.h"
 #include "xvt.h"
 #include "xvt_test.h"
 

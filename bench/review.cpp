@@ -5,6 +5,7 @@
 #include "demo.h"
 #include "documents.h"
 #include "driver.h"
+#include "slideshow.h"
 #include "toolbar.h"
 #include "xvt.h"
 #include "xvt_test.h"

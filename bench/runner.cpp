@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "catalogue.h"
 #include "documents.h"
 #include "driver.h"
 #include "xvt.h"

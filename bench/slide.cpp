@@ -3,6 +3,8 @@
 #include "benchmarks.h"
 #include "demo.h"
 #include "driver.h"
+#include "slides.h"
+#include "slideshow.h"
 #include "xvt.h"
 #include "xvt_test.h"
 

@@ -1,6 +1,7 @@
 #include "driver.h"
 
-#include "demo.h"
+#include "slides.h"
+#include "slideshow.h"
 #include "toolbar.h"
 
 namespace driver {

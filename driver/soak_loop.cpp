@@ -8,6 +8,7 @@
 #include "driver.h"
 #include "internal.h"
 #include "kiosk.h"
+#include "slideshow.h"
 #include "xvt_test.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "demo_fixture.h"
 #include "documents.h"
+#include "slideshow.h"
 #include "toglbutn.h"
 #include "toolbar.h"
 

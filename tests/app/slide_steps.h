@@ -7,6 +7,7 @@
 
 #include "demo.h"
 #include "driver.h"
+#include "slideshow.h"
 #include "toolbar.h"
 #include "xvt_test.h"
 

@@ -1,8 +1,10 @@
 // What a screen reader finds: the buttons by their descriptions, the lists
 // by their names and choices, the slide by its caption, the texts.
+#include "catalogue.h"
 #include "documents_fixture.h"
 #include "kiosk.h"
 #include "slide_steps.h"
+#include "slideshow.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The four documents: opening and closing, what their windows hold, fonts,
 // scrolling, and what happens when windows cannot be made.
+#include "catalogue.h"
 #include "documents_fixture.h"
 #include "internal.h"
+#include "slideshow.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 
+#include "catalogue.h"
 #include "documents_fixture.h"
 #include "kiosk.h"
+#include "slideshow.h"
 
 namespace {
 

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 
+#include "catalogue.h"
 #include "documents_fixture.h"
 #include "kiosk.h"
+#include "printing.h"
+#include "slideshow.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Fitting a document window to its size, and the Window menu's Tile and
 // Cascade.
+#include "catalogue.h"
 #include "documents_fixture.h"
+#include "slideshow.h"
 
 namespace {
 

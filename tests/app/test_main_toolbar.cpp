@@ -3,6 +3,7 @@
 
 #include "demo_fixture.h"
 #include "slide_steps.h"
+#include "slideshow.h"
 #include "toglbutn.h"
 #include "toolbar.h"
 #include "toolbar_defs.h"

@@ -1,5 +1,7 @@
 // The task window's frame, its menu, and the ways the program ends.
 #include "demo_fixture.h"
+#include "printing.h"
+#include "slideshow.h"
 
 namespace {
 

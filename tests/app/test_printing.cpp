@@ -14,7 +14,9 @@
 #include <regex>
 #include <sstream>
 
+#include "catalogue.h"
 #include "documents_fixture.h"
+#include "printing.h"
 
 namespace {
 

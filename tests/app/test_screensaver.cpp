@@ -18,8 +18,10 @@
 #include <mutex>
 #include <thread>
 
+#include "catalogue.h"
 #include "documents_fixture.h"
 #include "slide_steps.h"
+#include "slideshow.h"
 
 extern char** environ;
 

@@ -1,6 +1,7 @@
 // The slide show as the user sees it: slides, captions and the timer.
 #include "demo_fixture.h"
 #include "slide_steps.h"
+#include "slideshow.h"
 #include "toglbutn.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // At a scale factor of 2 pictures double whole-pixel and text is drawn at
 // the screen's resolution, while the program's numbers stay logical.
 #include "app/demo_fixture.h"
+#include "slideshow.h"
 #include "toolbar.h"
 
 namespace {
