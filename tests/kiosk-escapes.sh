@@ -16,28 +16,13 @@ if [ -z "${KIOSK_INSIDE_XVFB:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 
-work=$(mktemp -d)
-chmod 700 "$work"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_work
 escape=""
 fail() {
     echo "kiosk escapes ($escape): $*" >&2
     exit 1
-}
-within() {
-    local tenths=$1
-    shift
-    for _ in $(seq 1 "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # openbox as it ships, with two desktops and no key bindings of its own.

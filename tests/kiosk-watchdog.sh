@@ -24,6 +24,8 @@ if [ -z "${KIOSK_INSIDE_NS:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 chmod 711 "$work"
 manager=""
@@ -40,15 +42,6 @@ fail() {
     echo "kiosk watchdog: $*" >&2
     [ -s "$work/demo.err" ] && echo "its standard error: $(tail -5 "$work/demo.err")" >&2
     exit 1
-}
-within() {
-    local tenths=$1
-    shift
-    for _ in $(seq 1 "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 mount -t tmpfs tmpfs /run/systemd

@@ -17,15 +17,9 @@ if [ -z "${KIOSK_INSIDE_XVFB:-}" ]; then
         -s "-screen 0 $((width + 100))x$((height + 100))x24" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-chmod 700 "$work"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_work
 fail() {
     echo "kiosk wayland exits: $*" >&2
     exit 1

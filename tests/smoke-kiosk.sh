@@ -19,15 +19,9 @@ if [ -z "${KIOSK_INSIDE_XVFB:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 
-work=$(mktemp -d)
-chmod 700 "$work"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_work
 mode=""
 fail() {
     echo "smoke kiosk ($mode): $*" >&2

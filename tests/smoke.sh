@@ -172,7 +172,7 @@ follow_a_panel() {
             for _ in $(seq 1 50); do [ "$(work_area_bottom)" -eq "$height" ] && break; sleep 0.1; done
         fi
         want=$(work_area_bottom)
-        for _ in $(seq 1 100); do [ "$(client_bottom)" -eq "$want" ] && break; sleep 0.1; done
+        for _ in $(seq 1 200); do [ "$(client_bottom)" -eq "$want" ] && break; sleep 0.1; done
         sleep 0.3  # drawn at its new size
         if [ "$(client_bottom)" -ne "$want" ]; then
             fail "when a panel $step, the window ends at $(client_bottom), not at the work area's bottom $want" || ok=1

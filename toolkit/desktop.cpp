@@ -8,16 +8,9 @@
 #include <cstring>
 
 #include "backend.h"
+#include "x11.h"
 
 namespace {
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // The window that `owner` names in the property, 0 for none.
 xcb_window_t named_window(xcb_connection_t* c, xcb_window_t owner, xcb_atom_t property) {
@@ -34,7 +27,7 @@ xcb_window_t named_window(xcb_connection_t* c, xcb_window_t owner, xcb_atom_t pr
 // root, and that window names itself: a stale property left by one that
 // has gone names a window that is gone or says nothing.
 bool x11_window_manager(xcb_connection_t* c) {
-    xcb_atom_t check = intern(c, "_NET_SUPPORTING_WM_CHECK");
+    xcb_atom_t check = x11_atom(c, "_NET_SUPPORTING_WM_CHECK", true);
     if (check == XCB_ATOM_NONE) return false;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
         xcb_window_t wm = named_window(c, it.data->root, check);
@@ -44,6 +37,14 @@ bool x11_window_manager(xcb_connection_t* c) {
 }
 
 }  // namespace
+
+xcb_atom_t x11_atom(xcb_connection_t* c, const char* name, bool only_if_exists) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, only_if_exists, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
 
 bool window_manager_running() {
     // Every Wayland surface is placed and sized by the compositor, and the
@@ -61,9 +62,7 @@ bool platform_grants_mouse_grab() {
     return !platform.startsWith(QLatin1String("wayland")) && platform != QLatin1String("offscreen");
 }
 
-bool platform_places_windows() {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool platform_places_windows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void offer_maximize(QWidget* window, bool offer) {
     // Only an X window manager reads the functions a window offers from its

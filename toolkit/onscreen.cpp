@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "x11.h"
 
 namespace {
 
@@ -42,13 +43,6 @@ struct Atoms {
         current_desktop, active_window;
 };
 
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 std::vector<uint32_t> read_cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
     std::vector<uint32_t> out;
@@ -144,17 +138,17 @@ private:
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, self_), nullptr);
         root_ = tree ? tree->root : xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         std::free(tree);
-        atoms_ = Atoms{intern(c_, "WM_STATE"),
-                       intern(c_, "_NET_WM_STATE"),
-                       intern(c_, "_NET_WM_STATE_FULLSCREEN"),
-                       intern(c_, "_NET_WM_STATE_ABOVE"),
-                       intern(c_, "_NET_WM_STATE_STICKY"),
-                       intern(c_, "_NET_WM_STATE_HIDDEN"),
-                       intern(c_, "_NET_WM_STATE_SHADED"),
-                       intern(c_, "_NET_WM_DESKTOP"),
-                       intern(c_, "_NET_SHOWING_DESKTOP"),
-                       intern(c_, "_NET_CURRENT_DESKTOP"),
-                       intern(c_, "_NET_ACTIVE_WINDOW")};
+        atoms_ = Atoms{x11_atom(c_, "WM_STATE"),
+                       x11_atom(c_, "_NET_WM_STATE"),
+                       x11_atom(c_, "_NET_WM_STATE_FULLSCREEN"),
+                       x11_atom(c_, "_NET_WM_STATE_ABOVE"),
+                       x11_atom(c_, "_NET_WM_STATE_STICKY"),
+                       x11_atom(c_, "_NET_WM_STATE_HIDDEN"),
+                       x11_atom(c_, "_NET_WM_STATE_SHADED"),
+                       x11_atom(c_, "_NET_WM_DESKTOP"),
+                       x11_atom(c_, "_NET_SHOWING_DESKTOP"),
+                       x11_atom(c_, "_NET_CURRENT_DESKTOP"),
+                       x11_atom(c_, "_NET_ACTIVE_WINDOW")};
         // The root's property changes, added to what Qt already hears of it.
         xcb_get_window_attributes_reply_t* attrs =
             xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr);

@@ -111,7 +111,7 @@ protected:
 
 private:
     static constexpr int kWorkAreaGraceMs = 500;
-    static constexpr int kRefitTries = 4;
+    static constexpr int kRefitTries = 10;
 
     // A busy manager may take the two requests as one and change nothing:
     // then it is asked again, a few times.
