@@ -14,11 +14,13 @@ if ! mount -t tmpfs -o size=256k tmpfs "$disk" 2>/dev/null; then
     echo "full-disk: skipped: this machine does not allow mounting a tmpfs"
     exit 77
 fi
-trap 'umount "$disk"; rmdir "$disk"' EXIT
+trap 'umount "$disk"; rmdir "$disk"; rm -f "$disk.log"' EXIT
 mkdir "$disk/Documents"
 dd if=/dev/zero of="$disk/filler" bs=1k 2>/dev/null || true
 truncate -s -8K "$disk/filler"
 echo "full-disk: $(df -k --output=avail "$disk" | tail -1 | tr -d ' ') KiB left"
+# Read from a file: grep -q leaving a pipe early would fail the pipeline.
 TARVEX_FULL_DISK=$disk/Documents TARVEX_FULL_DISK_FILLER=$disk/filler QT_QPA_PLATFORM=offscreen "$tests" \
-    --gtest_filter='PrintingTest.AFullDiskIsToldAndTheNextPrintWorksOnceThereIsRoom' 2>&1 |
-    tee /dev/stderr | grep -q '^\[  PASSED  \] 1 test'
+    --gtest_filter='PrintingTest.AFullDiskIsToldAndTheNextPrintWorksOnceThereIsRoom' >"$disk.log" 2>&1 || true
+cat "$disk.log" >&2
+grep -q '^\[  PASSED  \] 1 test' "$disk.log"

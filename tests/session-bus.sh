@@ -25,15 +25,23 @@ fail() {
 # Runs the program in a clean environment plus the given assignments, until
 # its window shows; then ends it as a session would.
 run_once() {
-    local home=$1
+    local home=$1 attempt pid shown=""
     shift
     mkdir -p "$home"
-    env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$@" "$demo" \
-        >"$work/demo.log" 2>&1 &
-    local pid=$! shown=""
-    for _ in $(seq 1 100); do
-        xdotool search --name '^Tarvex Demonstration $' >/dev/null 2>&1 && { shown=1; break; }
-        sleep 0.1
+    # A sanitizer build now and then finds the fresh server not taking it;
+    # that says nothing of the bus, so it is started again.
+    for attempt in 1 2 3; do
+        env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME HOME="$home" "$@" "$demo" \
+            >"$work/demo.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 1 100); do
+            xdotool search --name '^Tarvex Demonstration $' >/dev/null 2>&1 && { shown=1; break; }
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -z "$shown" ] && ! kill -0 "$pid" 2>/dev/null && grep -q 'cannot open' "$work/demo.log" || break
+        wait "$pid" || true
+        sleep 1
     done
     sleep 1  # the screen saver and the accessibility bridge ask once the window is up
     kill -TERM "$pid" 2>/dev/null || true
@@ -42,6 +50,9 @@ run_once() {
     [ -n "$shown" ] || fail "the window never appeared: $(tail -3 "$work/demo.log")"
     [ "$code" -eq 0 ] || fail "ending it gave exit code $code: $(tail -3 "$work/demo.log")"
 }
+
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
 
 # No bus anywhere.
 run_once "$work/alone"
