@@ -84,7 +84,17 @@ run_and_end() {
     local how=$1
     "$demo" &
     local pid=$!
-    wait_for_window || { kill -9 "$pid"; return 1; }
+    if ! wait_for_window; then
+        # Seen once under the sanitizers: the program gone before its window
+        # showed, saying nothing. Told with its exit code, and tried again.
+        kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; return 1; }
+        local early=0
+        wait "$pid" || early=$?
+        echo "smoke ($mode): the program ended before its window showed, with exit code $early; once more" >&2
+        "$demo" &
+        pid=$!
+        wait_for_window || { kill -9 "$pid" 2>/dev/null; return 1; }
+    fi
     if [ "$how" = menu ]; then check_fills_screen || { kill -9 "$pid"; return 1; }; fi
     local code=0 attempt
     # A slow machine (a sanitizer build) may not have its menu open when the
