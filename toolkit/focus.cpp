@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 
 #include "backend.h"
+#include "keys.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ private:
     QPointer<QWidget> last_;
 };
 
+}  // namespace
+
 int qt_key_for(int16_t ch) {
     static const std::map<int16_t, int> named = {
         {K_UP, Qt::Key_Up},       {K_DOWN, Qt::Key_Down},     {K_LEFT, Qt::Key_Left},     {K_RIGHT, Qt::Key_Right},
@@ -120,8 +123,6 @@ int qt_key_for(int16_t ch) {
     if (ch >= 'A' && ch <= 'Z') return Qt::Key_A + (ch - 'A');
     return ch;
 }
-
-}  // namespace
 
 bool in_focus_scope(const QWidget* scope, const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget()) {
@@ -193,10 +194,7 @@ void xvt_test_press(int16_t ch, uint16_t modifiers) {
     if (!target) target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     if (!target) return;
-    Qt::KeyboardModifiers m;
-    if (modifiers & KM_SHIFT) m |= Qt::ShiftModifier;
-    if (modifiers & KM_CONTROL) m |= Qt::ControlModifier;
-    if (modifiers & KM_ALT) m |= Qt::AltModifier;
+    const Qt::KeyboardModifiers m = qt_modifiers(modifiers);
     int key = qt_key_for(ch);
     // Shift+Tab comes from the platform as Backtab.
     if (key == Qt::Key_Tab && (modifiers & KM_SHIFT)) key = Qt::Key_Backtab;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "keys.h"
 
 namespace {
 
@@ -175,14 +176,6 @@ int qt_key_of(int16_t ch) {
     return ch;
 }
 
-Qt::KeyboardModifiers qt_modifiers(uint16_t modifiers) {
-    Qt::KeyboardModifiers m;
-    if (modifiers & KM_SHIFT) m |= Qt::ShiftModifier;
-    if (modifiers & KM_CONTROL) m |= Qt::ControlModifier;
-    if (modifiers & KM_ALT) m |= Qt::AltModifier;
-    return m;
-}
-
 std::vector<QDialog*> open_dialogs() {
     std::vector<QDialog*> out;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -193,6 +186,14 @@ std::vector<QDialog*> open_dialogs() {
 }
 
 }  // namespace
+
+Qt::KeyboardModifiers qt_modifiers(uint16_t modifiers) {
+    Qt::KeyboardModifiers m;
+    if (modifiers & KM_SHIFT) m |= Qt::ShiftModifier;
+    if (modifiers & KM_CONTROL) m |= Qt::ControlModifier;
+    if (modifiers & KM_ALT) m |= Qt::AltModifier;
+    return m;
+}
 
 int32_t GET_IDLE_TIME() {
     InputWatch* w = input_watch();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "backend.h"
+#include "keys.h"
 
 namespace {
 
@@ -117,24 +118,10 @@ void xvt_test_pointer(WINDOW win, int16_t type, PNT where) {
 void xvt_test_key(WINDOW win, int16_t ch, uint16_t modifiers) {
     QWidget* target = client_of(win);
     if (!target) return;
-    static const std::map<int16_t, int> named = {
-        {K_UP, Qt::Key_Up},       {K_DOWN, Qt::Key_Down},     {K_LEFT, Qt::Key_Left}, {K_RIGHT, Qt::Key_Right},
-        {K_PREV, Qt::Key_PageUp}, {K_NEXT, Qt::Key_PageDown}, {K_HOME, Qt::Key_Home}, {K_END, Qt::Key_End},
-    };
-    int key = ch == ' '                  ? Qt::Key_Space
-              : ch == '\t'               ? Qt::Key_Tab
-              : ch == '\r'               ? Qt::Key_Return
-              : (ch >= 'a' && ch <= 'z') ? ch - 'a' + Qt::Key_A
-                                         : ch;
+    const int key = qt_key_for(ch);
     QString text{QChar((modifiers & KM_CONTROL) && ch >= 'a' && ch <= 'z' ? ch - 'a' + 1 : ch)};
-    if (auto it = named.find(ch); it != named.end()) {
-        key = it->second;
-        text.clear();
-    }
-    Qt::KeyboardModifiers held;
-    if (modifiers & KM_SHIFT) held |= Qt::ShiftModifier;
-    if (modifiers & KM_CONTROL) held |= Qt::ControlModifier;
-    if (modifiers & KM_ALT) held |= Qt::AltModifier;
+    if (ch > 0xFF) text.clear();  // the named keys type nothing
+    const Qt::KeyboardModifiers held = qt_modifiers(modifiers);
     QKeyEvent press(QEvent::KeyPress, key, held, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, held, text);
