@@ -42,23 +42,16 @@
 #include <unistd.h>
 
 #include "backend.h"
+#include "print_module.h"
 #include "print_parts.h"
 
 // The printer is made when first needed: making it asks the print system
 // for its printers, which start-up need not wait for. Between jobs it names
 // no output file: a file printer is the folder kept here.
-struct PRINT_RCD {
-    std::unique_ptr<QPrinter> made;
-    bool freed = false;      // freed while its job ran; goes when the job does
-    bool in_setup = false;   // Print setup shows it; freed, it goes when that closes
-    bool to_folder = false;  // Print setup chose printing to files
-    bool file_chosen = false;  // ... over printers it offered
-    QString folder;          // where they go; empty for the documents folder
-    QPrinter& printer() {
-        if (!made) made = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        return *made;
-    }
-};
+QPrinter& PRINT_RCD::printer() {
+    if (!made) made.reset(new QPrinter(QPrinter::HighResolution));
+    return *made;
+}
 
 namespace {
 
@@ -97,7 +90,6 @@ struct PrintJob {
     bool painter_font_set = false;
 };
 
-void PrintJobEnd::operator()(PrintJob* job) const { delete job; }
 
 namespace {
 
@@ -186,7 +178,7 @@ QString chosen_folder(QString text) {
 // no settings any more; a fresh one takes over what it had.
 void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) {
     if (rcd->made && rcd->made->printerState() == QPrinter::Active) {
-        std::unique_ptr<QPrinter> old = std::move(rcd->made);
+        decltype(rcd->made) old = std::move(rcd->made);
         QPrinter& p = rcd->printer();
         if (format == QPrinter::NativeFormat && !name.isEmpty()) p.setPrinterName(name);
         p.setPageLayout(old->pageLayout());
@@ -377,16 +369,6 @@ private:
 }  // namespace
 
 // ---- Print record ---------------------------------------------------------
-
-PRINT_RCD* GET_PRINT_RCD(int32_t* size) {
-    if (!qApp) {
-        SET_XVTERRNO(XVT_ERR_INVALID_OP);
-        return nullptr;
-    }
-    auto* rcd = new PRINT_RCD;
-    if (size) *size = static_cast<int32_t>(sizeof(PRINT_RCD));
-    return rcd;
-}
 
 void FREE_PRINT_RCD(PRINT_RCD* rcd) {
     if (!rcd) return;
@@ -712,17 +694,6 @@ void end_print_job() {
 
 // ---- Testing surface ------------------------------------------------------
 
-void xvt_test_print_to_folder(const std::string& folder) { printing().folder_override = QString::fromStdString(folder); }
-
-void xvt_test_print_geometry(int16_t page_height, int16_t line_height) {
-    printing().page_height_override = page_height;
-    printing().line_height_override = line_height;
-}
-
-void xvt_test_on_print_page(std::function<void(int page)> hook) { printing().page_hook = std::move(hook); }
-
-void xvt_test_fail_print_start(bool fail) { printing().fail_start = fail; }
-
 bool xvt_test_cancel_print() {
     PrintJob* job = printing().job.get();
     if (!job || !job->progress) return false;
@@ -738,4 +709,27 @@ std::string xvt_test_print_progress() {
     return job->progress->windowTitle().toStdString() + "|" + job->progress->labelText().toStdString();
 }
 
-XVT_TEST_PRINT xvt_test_last_print() { return printing().last_job; }
+// ---- The module's table -----------------------------------------------------
+
+extern "C" __attribute__((visibility("default"))) const PrintModule* tarvex_print_module() {
+    static const PrintModule table{
+        FREE_PRINT_RCD,
+        PAGE_SETUP_DLG,
+        HAS_PRINTER,
+        START_PRINT_THREAD,
+        NEW_PRINT_WINDOW,
+        START_PAGE,
+        NEXT_BAND,
+        FINISH_PAGE,
+        CLOSE_PRINT_WINDOW,
+        print_window_size,
+        print_draw_text,
+        print_font_metrics,
+        end_print_job,
+        [](PrintJob* job) { delete job; },
+        [](QPrinter* printer) { delete printer; },
+        xvt_test_cancel_print,
+        xvt_test_print_progress,
+    };
+    return &table;
+}

@@ -3,6 +3,7 @@
 // event records, and delivers the E_UPDATE owed for an area from the event
 // loop; drawing itself goes to the backing image at once.
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,21 +26,41 @@ int pixel_ratio(const WinRec* rec) {
 }
 
 // The task window's image is the largest buffer the program has and lives
-// as long as it does. Asked for in huge pages, it costs a couple of page
-// faults at start-up instead of hundreds. Documents' images come and go, and
+// as long as it does. Mapped on a huge-page boundary and asked for in huge
+// pages, it costs a couple of page faults at start-up instead of hundreds;
+// mapped to its own size, its last part takes small pages rather than a
+// whole huge page more than it needs. Documents' images come and go, and
 // the allocator reusing their memory serves them better.
 QImage backing_image(QSize pixels, bool lifelong) {
     constexpr size_t HUGE_PAGE = size_t{2} << 20;
     const auto line = static_cast<size_t>(pixels.width()) * 4;
-    const size_t bytes = line * static_cast<size_t>(pixels.height());
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t bytes = (line * static_cast<size_t>(pixels.height()) + page - 1) / page * page;
 #ifdef MADV_HUGEPAGE
-    if (lifelong && bytes >= HUGE_PAGE / 2) {
-        const size_t whole = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-        void* memory = nullptr;
-        if (posix_memalign(&memory, HUGE_PAGE, whole) == 0) {
-            madvise(memory, whole, MADV_HUGEPAGE);
-            return QImage(static_cast<uchar*>(memory), pixels.width(), pixels.height(), static_cast<qsizetype>(line),
-                          QImage::Format_RGB32, std::free, memory);
+    if (lifelong && bytes >= HUGE_PAGE) {
+        void* reserved = mmap(nullptr, bytes + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (reserved != MAP_FAILED) {
+            auto* start = static_cast<uchar*>(reserved);
+            auto* aligned = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(start) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1));
+            if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
+            munmap(aligned + bytes, static_cast<size_t>(start + bytes + HUGE_PAGE - (aligned + bytes)));
+            madvise(aligned, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+            madvise(aligned, bytes, MADV_POPULATE_WRITE);  // the small pages too, in one call
+#endif
+            struct Mapping {
+                void* at;
+                size_t size;
+            };
+            auto* mapping = new Mapping{aligned, bytes};
+            return QImage(
+                aligned, pixels.width(), pixels.height(), static_cast<qsizetype>(line), QImage::Format_RGB32,
+                [](void* m) {
+                    auto* mapped = static_cast<Mapping*>(m);
+                    munmap(mapped->at, mapped->size);
+                    delete mapped;
+                },
+                mapping);
         }
     }
 #endif
