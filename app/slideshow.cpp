@@ -124,9 +124,9 @@ int32_t task_eh(WINDOW win, EVENT* ep) {
         case E_DESTROY: destroy(win); break;
         case E_UPDATE: draw_slide(win); break;
         case E_SIZE:
-            // The desktop decides the window's size: the slide is centred
-            // and the caption placed in the client area as it now is.
-            draw_slide(win);
+            // The desktop decides the window's size: the caption is placed
+            // in the client area as it now is. The toolkit repaints a window
+            // whose size changed, and that E_UPDATE centres the slide.
             show_caption(win);
             break;
         case E_CLOSE:

@@ -69,6 +69,7 @@ struct WinRec {
 
     QRect pending_update;  // area owed an E_UPDATE
     bool update_posted = false;
+    QRect painting;  // the area its paint event is about to show, while it runs
     bool created = false;  // E_CREATE delivered
     bool closing = false;  // E_DESTROY under way
     QSize last_size_sent;
@@ -280,7 +281,8 @@ WINDOW finish_creation(WINDOW win);
 // image grown or shrunk to a size; E_SIZE when its size changed; the
 // E_UPDATEs owed, and those their drawing owes in turn, delivered now.
 QWidget* make_surface(WINDOW win, QWidget* parent);
-void resize_backing(WinRec* rec, QSize size);
+// Whether the image changed: a new size or pixel ratio.
+bool resize_backing(WinRec* rec, QSize size);
 void send_size(WINDOW win);
 void deliver_owed_updates();
 // Quitting (quitting.cpp): E_QUIT for the program, or held until its task

@@ -118,6 +118,13 @@ protected:
     }
 
     void paintEvent(QPaintEvent* e) override {
+        // What is owed is drawn before it shows: a window never shows a
+        // frame its program has yet to draw (a new size, its first show).
+        if (WinRec* owed = find_window_quiet(win_); owed && owed->update_posted) {
+            owed->painting = e->rect();
+            flush_update();
+            if ((owed = find_window_quiet(win_))) owed->painting = QRect();
+        }
         QPainter p(this);
         WinRec* rec = find_window_quiet(win_);
         if (rec && !rec->backing.isNull()) {
@@ -155,9 +162,11 @@ protected:
         // Before E_CREATE the window may still be settling (a window manager
         // maximizing it): its backing image is made once it has.
         if (!rec || !rec->created) return;
-        resize_backing(rec, size());
+        // A resize to the size it has (the one Qt sends when the window
+        // first shows) leaves the drawing as it is: nothing to repaint.
+        const bool changed = resize_backing(rec, size());
         send_size(win_);
-        if ((rec = find_window_quiet(win_))) invalidate(rec, rect());
+        if (changed && (rec = find_window_quiet(win_))) invalidate(rec, rect());
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -274,10 +283,10 @@ void send_size(WINDOW win) {
     DISPATCH_EVENT(win, &ev);
 }
 
-void resize_backing(WinRec* rec, QSize size) {
+bool resize_backing(WinRec* rec, QSize size) {
     if (size.isEmpty()) size = QSize(1, 1);
     int dpr = pixel_ratio(rec);
-    if (rec->backing.size() == size * dpr && qRound(rec->backing.devicePixelRatio()) == dpr) return;
+    if (rec->backing.size() == size * dpr && qRound(rec->backing.devicePixelRatio()) == dpr) return false;
     QImage grown = backing_image(size * dpr, rec->kind == W_TASK);
     grown.setDevicePixelRatio(dpr);
     grown.fill(rec->background);
@@ -286,6 +295,7 @@ void resize_backing(WinRec* rec, QSize size) {
         p.drawImage(0, 0, rec->backing);
     }
     rec->backing = grown;
+    return true;
 }
 
 QWidget* make_surface(WINDOW win, QWidget* parent) { return new Surface(win, parent); }
@@ -305,7 +315,8 @@ void invalidate(WinRec* rec, const QRect& area) {
 }
 
 void paint_now(WinRec* rec, const QRect& area) {
-    if (rec->client) rec->client->update(area);
+    // Drawn inside the paint event that shows it: no second paint needed.
+    if (rec->client && !rec->painting.contains(area)) rec->client->update(area);
 }
 
 void deliver_owed_updates() {
