@@ -25,7 +25,8 @@
 
 class QDBusPendingCallWatcher;
 class QMenuBar;
-class QMessageBox;
+class QDialog;
+class NoteBox;
 class QProgressDialog;
 class QAction;
 class TimerHost;
@@ -226,10 +227,11 @@ struct Process {
     std::unordered_map<int32_t, std::string> strings;
     bool strings_loaded = false;
     // Shown again for every message and every print job.
-    QPointer<QMessageBox> message_box;
+    QPointer<NoteBox> message_box;
     QPointer<QProgressDialog> progress_dialog;
     // Screen readers: the factory installed, the bridge's answers owed.
     bool accessibility_installed = false;
+    bool note_accessible = false;  // the note box's reader factory is in
     bool states_pending = false;
     // Quitting: the signals' pipe; the session and signals listened to.
     int quit_pipe[2] = {-1, -1};

@@ -1,7 +1,7 @@
 // Messages, the error number and modal dialogs.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QWindow>
 #include <cstdarg>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "notebox.h"
 
 namespace {
 
@@ -20,29 +21,27 @@ std::string format(const char* fmt, va_list args) {
 }
 
 // Made once and shown for every message, as a print job's note is after
-// every job: a fresh box costs about as much as printing a short page. A
-// message given while the box shows gets a box of its own, deleted after.
-QMessageBox* message_box(QWidget* owner, bool* temporary) {
-    QPointer<QMessageBox>& shared = backend().process.message_box;
+// every job. A message given while the box shows gets a box of its own,
+// deleted after.
+NoteBox* message_box(QWidget* owner, bool* temporary) {
+    QPointer<NoteBox>& shared = backend().process.message_box;
     *temporary = shared && shared->isVisible();
-    if (*temporary) return new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
+    if (*temporary) return new NoteBox(owner);
     if (shared && shared->parentWidget() != owner) delete shared;
-    if (!shared) shared = new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
+    if (!shared) shared = new NoteBox(owner);
     return shared;
 }
 
 // A modal box with one OK button; returns when the user has closed it.
-void show_box(QMessageBox::Icon icon, const char* title, const std::string& text) {
+void show_box(NoteBox::Kind kind, const char* title, const std::string& text) {
     if (!qApp) return;
     bool temporary = false;
     // Guarded: the task window, and the box with it, may close while it shows.
-    QPointer<QMessageBox> box = message_box(dialog_owner(), &temporary);
-    box->setIcon(icon);
-    box->setWindowTitle(QString::fromLatin1(title));
-    box->setText(QString::fromLatin1(text.c_str()));
+    QPointer<NoteBox> box = message_box(dialog_owner(), &temporary);
+    box->set(kind, QString::fromLatin1(title), QString::fromLatin1(text.c_str()));
     run_modal(box, "message", [box, &text](XVT_TEST_DIALOG& d) {
         d.items.push_back({"text", text, RCT{}, false, false});
-        if (box) d.items.push_back({"button", "OK", rct_of(box->button(QMessageBox::Ok)->geometry()), true, true});
+        if (box) d.items.push_back({"button", "OK", rct_of(box->ok()->geometry()), true, true});
     });
     if (temporary) delete box;
 }
@@ -106,16 +105,16 @@ namespace {
 // without a prefix) and the box (none without a title).
 struct Voice {
     const char* prefix;
-    QMessageBox::Icon icon;
+    NoteBox::Kind kind;
     const char* title;
 };
 
 Voice voice_of(XVT_MESSAGE_KIND kind) {
     switch (kind) {
-        case MSG_ERROR: return {"Error: ", QMessageBox::Warning, "Error"};
-        case MSG_NOTE: return {nullptr, QMessageBox::Information, "Note"};
-        case MSG_FATAL: return {"System Error: ", QMessageBox::Critical, "System Error"};
-        default: return {"", QMessageBox::NoIcon, nullptr};
+        case MSG_ERROR: return {"Error: ", NoteBox::Kind::Warning, "Error"};
+        case MSG_NOTE: return {nullptr, NoteBox::Kind::Information, "Note"};
+        case MSG_FATAL: return {"System Error: ", NoteBox::Kind::Critical, "System Error"};
+        default: return {"", NoteBox::Kind::Plain, nullptr};
     }
 }
 
@@ -125,7 +124,7 @@ void give(XVT_MESSAGE_KIND kind, const char* fmt, va_list args) {
     record_message(kind, text);
     if (voice.prefix) std::fprintf(stderr, "%s%s\n", voice.prefix, text.c_str());
     if (kind == MSG_FATAL) std::fflush(stderr);
-    if (voice.title) show_box(voice.icon, voice.title, text);
+    if (voice.title) show_box(voice.kind, voice.title, text);
 }
 
 }  // namespace
