@@ -129,19 +129,36 @@ protected:
         WinRec* rec = find_window_quiet(win_);
         if (rec && !rec->backing.isNull()) {
             qreal dpr = rec->backing.devicePixelRatio();
-            QRectF area(e->rect());
-            p.drawImage(area, rec->backing, QRectF(area.topLeft() * dpr, area.size() * dpr));
+            for (const QRect& r : e->region()) {
+                QRectF area(r);
+                p.drawImage(area, rec->backing, QRectF(area.topLeft() * dpr, area.size() * dpr));
+            }
         } else
             p.fillRect(e->rect(), rec ? rec->background : QColor(Qt::white));
         // The keyboard's place among the buttons, once the keyboard is in use.
         if (hasFocus() && rec && rec->tab_stop && backend().windows.focus_cues) draw_focus_ring(p, rec->backing);
     }
 
+    // Only the ring's pixels change with the keyboard, and only a Tab stop
+    // has one: a document's text is not repainted whole for it.
+    void update_focus_ring() {
+        WinRec* rec = find_window_quiet(win_);
+        if (!rec || !rec->tab_stop) return;
+        const QRect ring = focus_ring_rect();
+        QRegion edges;
+        edges += QRect(ring.left(), ring.top(), ring.width(), 1);
+        edges += QRect(ring.left(), ring.bottom(), ring.width(), 1);
+        edges += QRect(ring.left(), ring.top(), 1, ring.height());
+        edges += QRect(ring.right(), ring.top(), 1, ring.height());
+        update(edges);
+    }
+    QRect focus_ring_rect() const { return rect().adjusted(4, 4, -4, -4); }
+
     // A dotted ring inside the bevel, every other pixel, as desktop buttons
     // have always marked it. It runs behind the picture: only pixels of the
     // button's face, the colour most of the ring lies on, are dotted.
     void draw_focus_ring(QPainter& p, const QImage& backing) {
-        QRect ring = rect().adjusted(4, 4, -4, -4);
+        QRect ring = focus_ring_rect();
         std::vector<QPoint> dots;
         for (int x = ring.left(); x <= ring.right(); x += 2) dots.insert(dots.end(), {{x, ring.top()}, {x, ring.bottom()}});
         for (int y = ring.top(); y <= ring.bottom(); y += 2) dots.insert(dots.end(), {{ring.left(), y}, {ring.right(), y}});
@@ -218,11 +235,11 @@ protected:
 
     void focusInEvent(QFocusEvent* e) override {
         if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) show_focus_cues(true);
-        update();
+        update_focus_ring();
         focus(true);
     }
     void focusOutEvent(QFocusEvent*) override {
-        update();
+        update_focus_ring();
         focus(false);
     }
 

@@ -207,23 +207,30 @@ bool has_keyboard(const TxRec& t) {
     return takes_keys(t) && rec->client && rec->client->hasFocus();
 }
 
-void draw(TxRec& t) {
+// The text-edit drawn whole, or only the caret's row: all a change of
+// focus alters is the caret, and a document's text is long.
+void draw(TxRec& t, bool caret_row = false) {
     if (t.suspended) return;
     WinRec* rec = find_window_quiet(t.win);
     QRect outer = qrect(t.border);
     if (!rec || rec->backing.isNull() || outer.isEmpty()) return;
     ensure_wrapped(t);
+    const int64_t only = caret_row && !t.lines.empty() ? static_cast<int64_t>(line_of(t, t.caret)) : -1;
+    QRect view = view_of(t);
+    const int lh = line_height(t);
+    if (only >= 0) {
+        outer = QRect(view.left(), view.top() + static_cast<int>(only - t.first) * lh, view.width(), lh) & view;
+        if (outer.isEmpty()) return;
+    }
     QPainter p(&rec->backing);
     p.fillRect(outer, Qt::white);
-    if (t.attrs & TX_BORDER) {
+    if (only < 0 && (t.attrs & TX_BORDER)) {
         p.setPen(Qt::black);
         p.drawRect(outer.adjusted(0, 0, -1, -1));
     }
-    QRect view = view_of(t);
     if (!view.isEmpty()) {
         const QFontMetrics& fm = font_metrics(t.font);
-        int lh = line_height(t);
-        p.setClipRect(view);
+        p.setClipRect(only < 0 ? view : outer);
         p.setFont(qt_font(t.font));
         p.setPen(Qt::black);
         const QPalette palette = QApplication::palette();
@@ -232,6 +239,7 @@ void draw(TxRec& t) {
         const int left = view.left() - t.offset;
         int y = view.top();
         for (size_t i = static_cast<size_t>(t.first); i < t.lines.size() && y < view.bottom() + 1; ++i, y += lh) {
+            if (only >= 0 && static_cast<int64_t>(i) != only) continue;
             const TxLine& l = t.lines[i];
             const QString shown = QString::fromLatin1(t.pars[l.par].data() + l.start, static_cast<int>(l.len));
             const int32_t start = line_start(t, i);
@@ -433,8 +441,12 @@ void TX_EVENT(WINDOW win, EVENT* ep) {
     if (!ep) return;
     TXEDIT keyboard = window_text_edit(win);
     switch (ep->type) {
-        case E_UPDATE:
-        case E_FOCUS: draw_window_text_edits(win); break;
+        case E_UPDATE: draw_window_text_edits(win); break;
+        case E_FOCUS:
+            // The caret comes or goes; a caption has none.
+            for (auto& [handle, t] : text_edits())
+                if (t.win == win && takes_keys(t)) draw(t, true);
+            break;
         case E_MOUSE_DOWN:
             if (keyboard != BAD_TXEDIT) click(keyboard, *ep);
             break;
