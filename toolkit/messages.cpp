@@ -22,12 +22,18 @@ std::string format(const char* fmt, va_list args) {
 // Made once and shown for every message, as a print job's note is after
 // every job: a fresh box costs about as much as printing a short page. A
 // message given while the box shows gets a box of its own, deleted after.
+QMessageBox* new_box(QWidget* owner) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
+    if (int strip = add_title_strip(box, false)) box->setContentsMargins(0, strip, 0, 0);
+    return box;
+}
+
 QMessageBox* message_box(QWidget* owner, bool* temporary) {
     QPointer<QMessageBox>& shared = backend().process.message_box;
     *temporary = shared && shared->isVisible();
-    if (*temporary) return new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
+    if (*temporary) return new_box(owner);
     if (shared && shared->parentWidget() != owner) delete shared;
-    if (!shared) shared = new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
+    if (!shared) shared = new_box(owner);
     return shared;
 }
 
@@ -75,6 +81,7 @@ WINDOW owner_of(QDialog* dialog) {
 
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe) {
     Backend& b = backend();
+    mark_modal(dialog);
     if (b.process.test_mode) {
         QPointer<QDialog> guard(dialog);
         std::string kind_name = kind;
@@ -88,6 +95,10 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
                 d.rect = rct_of(guard->frameGeometry());
                 d.owner = owner_of(guard);
                 d.frame = frame_offers(guard);
+                d.strip = title_strip_seen(guard);
+                d.press_strip_box = [guard](const std::string& name) {
+                    return guard && press_title_strip_box(guard, name);
+                };
                 describe(d);
                 d.close = [guard](bool accept) {
                     if (guard && guard->isVisible()) guard->done(accept ? QDialog::Accepted : QDialog::Rejected);
