@@ -59,8 +59,11 @@ protected:
         p.drawComplexControl(QStyle::CC_TitleBar, bar);
     }
 
+    // A maximized window stays where it is: dragged, a compositor would
+    // restore it, and the task window would only be maximized again.
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && window()->windowHandle()) window()->windowHandle()->startSystemMove();
+        if (e->button() == Qt::LeftButton && window()->windowHandle() && !window()->isMaximized())
+            window()->windowHandle()->startSystemMove();
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override {
