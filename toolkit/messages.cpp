@@ -19,15 +19,15 @@ std::string format(const char* fmt, va_list args) {
     return buf;
 }
 
-// Made once and shown for every message, as a print job's note is after
-// every job: a fresh box costs about as much as printing a short page. A
-// message given while the box shows gets a box of its own, deleted after.
 QMessageBox* new_box(QWidget* owner) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, owner, kDialogFlags);
     if (int strip = add_title_strip(box, false)) box->setContentsMargins(0, strip, 0, 0);
     return box;
 }
 
+// Made once and shown for every message, as a print job's note is after
+// every job: a fresh box costs about as much as printing a short page. A
+// message given while the box shows gets a box of its own, deleted after.
 QMessageBox* message_box(QWidget* owner, bool* temporary) {
     QPointer<QMessageBox>& shared = backend().process.message_box;
     *temporary = shared && shared->isVisible();

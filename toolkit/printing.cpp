@@ -223,7 +223,8 @@ QProgressDialog* progress_dialog() {
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
-    // Its parts are placed from its top; the label's margin keeps them clear of a title strip.
+    // It places its parts itself, from its top down: the label's margin keeps
+    // them clear of a title strip.
     if (int strip = add_title_strip(dialog, false))
         if (auto* label = dialog->findChild<QLabel*>()) label->setContentsMargins(0, strip, 0, 0);
     QObject::connect(dialog, &QProgressDialog::canceled, dialog, [] {

@@ -87,6 +87,7 @@ private:
         box->setFocusPolicy(Qt::NoFocus);
         box->setAccessibleName(name);
         box->setToolTip(name);
+        // Once the click is over: closing may end the window, box and all.
         connect(box, &QToolButton::clicked, window(), pressed, Qt::QueuedConnection);
         boxes_.push_back(box);
     }

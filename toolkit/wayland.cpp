@@ -5,6 +5,7 @@
 // libwayland-client is opened only here, on Wayland, so that starting on
 // X11 loads nothing more.
 #include <dlfcn.h>
+#include <qpa/qplatformnativeinterface.h>
 #include <wayland-client-core.h>
 
 #include <QEvent>
@@ -13,7 +14,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
-#include <qpa/qplatformnativeinterface.h>
 
 #include "backend.h"
 
@@ -121,11 +121,10 @@ Compositor& asked_compositor() {
     c.queue = wl.create_queue(c.display);
     auto* display = static_cast<wl_proxy*>(wl.create_wrapper(c.display));
     wl.set_queue(display, c.queue);
-    wl_proxy* registry = wl.marshal_flags(display, kDisplayGetRegistry, wl.registry_interface,
-                                          wl.get_version(display), 0, nullptr);
+    wl_proxy* registry =
+        wl.marshal_flags(display, kDisplayGetRegistry, wl.registry_interface, wl.get_version(display), 0, nullptr);
     wl.wrapper_destroy(display);
-    wl.add_listener(registry, reinterpret_cast<void (**)(void)>(const_cast<RegistryListener*>(&registry_listener)),
-                    &c);
+    wl.add_listener(registry, reinterpret_cast<void (**)(void)>(const_cast<RegistryListener*>(&registry_listener)), &c);
     wl.roundtrip_queue(c.display, c.queue);
     if (c.gtk_shell_name)
         c.gtk_shell = wl.marshal_flags(registry, kRegistryBind, &gtk_shell_interface, 1, 0, c.gtk_shell_name,
@@ -189,5 +188,6 @@ void mark_modal(QWidget* dialog) {
     auto* mark = window->findChild<ModalMark*>(QString(), Qt::FindDirectChildrenOnly);
     if (!mark) mark = new ModalMark(window);
     // Run once the dialog shows, before anything else waiting then.
-    QMetaObject::invokeMethod(mark, [mark] { mark->mark(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        mark, [mark] { mark->mark(); }, Qt::QueuedConnection);
 }
