@@ -19,6 +19,8 @@ packages=(
     wmctrl                            # a visitor's show-desktop and desktop switch, in the kiosk test
     libcups2-dev                      # asking the print system whether a job was taken
     qt6-wayland weston                # ... and under a Wayland compositor
+    qt6-base-private-dev libwayland-dev  # Qt's Wayland connection, for the compositor's protocols
+    mutter                            # ... and dialogs made modal for GNOME's compositor
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests
     cups cups-client printer-driver-cups-pdf  # a real print queue for the printing test

@@ -65,7 +65,8 @@ done
 [ -n "$display" ] && [ -n "$ipc" ] || fail "sway did not start: $(tail -3 "$runtime/sway.log")"
 in_session=("${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY="$display" SWAYSOCK="$ipc")
 
-"${in_session[@]}" QT_QPA_PLATFORM=wayland "$runtime/tarvex_demo" >"$runtime/demo.log" 2>&1 &
+# The protocol log shows what the program asks of sway.
+"${in_session[@]}" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$runtime/tarvex_demo" >"$runtime/demo.log" 2>&1 &
 demo_pid=$!
 
 # The program's window as sway has placed it: "x y width height" of its
@@ -100,7 +101,7 @@ caption_whole() {
 check_placed() {
     local geometry="" seen="" x y w h
     for _ in $(seq 1 100); do
-        kill -0 "$demo_pid" 2>/dev/null || fail "the program ended early: $(tail -3 "$runtime/demo.log")"
+        kill -0 "$demo_pid" 2>/dev/null || fail "the program ended early: $(grep -v '^\[' "$runtime/demo.log" | tail -3)"
         geometry=$(placed || true)
         if [ -n "$geometry" ]; then
             read -r x y w h <<<"$geometry"
@@ -118,6 +119,10 @@ check_placed() {
 }
 
 check_placed
+# sway draws the frame when asked (xdg-decoration): the window shows no
+# title strip of its own there.
+grep -q "get_toplevel_decoration(" "$runtime/demo.log" || fail "the window did not ask sway for its frame"
+echo "smoke (sway): sway draws the window's frame"
 width=1024
 height=700
 "${in_session[@]}" swaymsg "output HEADLESS-1 resolution ${width}x${height}" >/dev/null
@@ -129,5 +134,5 @@ kill -0 "$demo_pid" 2>/dev/null && fail "SIGTERM did not end the program"
 code=0
 wait "$demo_pid" || code=$?
 demo_pid=""
-[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code: $(tail -20 "$runtime/demo.log")"
+[ "$code" -eq 0 ] || fail "SIGTERM ended the program with exit code $code: $(grep -v '^\[' "$runtime/demo.log" | tail -20)"
 echo "smoke (sway): ended with exit code 0"

@@ -245,6 +245,15 @@ public:
     QRect rect() const override { return seen(widget(), QAccessibleWidget::rect()); }
 };
 
+class TitleStripAccessible : public QAccessibleWidget {
+public:
+    explicit TitleStripAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::TitleBar) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->window()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // The bridge registers itself once accessibility comes on.
 class WhenActive : public QAccessible::ActivationObserver {
 public:
@@ -260,6 +269,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     }
     if (w->property(kListProperty).isValid()) return list_accessible(w);
     if (w->property(kFrameProperty).isValid()) return new FrameAccessible(w);
+    if (w->property(kTitleStripProperty).isValid()) return new TitleStripAccessible(w);
     return nullptr;
 }
 
@@ -302,6 +312,11 @@ void mark_surface(QWidget* surface, WINDOW win) {
 void mark_frame(QWidget* frame) {
     install_factory();
     frame->setProperty(kFrameProperty, true);
+}
+
+void mark_title_strip(QWidget* strip) {
+    install_factory();
+    strip->setProperty(kTitleStripProperty, true);
 }
 
 void mark_list(QWidget* list) {

@@ -16,6 +16,7 @@
 inline const char* const kWindowProperty = "xvt_window";
 inline const char* const kListProperty = "xvt_list";
 inline const char* const kFrameProperty = "xvt_frame";
+inline const char* const kTitleStripProperty = "xvt_title_strip";
 
 inline WinRec* record_of(const QWidget* w) {
     QVariant handle = w ? w->property(kWindowProperty) : QVariant();

@@ -202,6 +202,7 @@ struct Testing {
     std::function<bool(int16_t, WINDOW)> refuse_windows;
     bool keep_first_frame = false;  // when asked: the grab costs as much as a start-up
     bool pointer_held = false;      // the made-up pointer's button
+    bool own_frames = false;        // windows made from now on show their own title strip
 };
 
 // Never reused, not across a test reset either: a handle the program kept
@@ -313,6 +314,20 @@ bool window_manager_running();
 bool platform_grants_mouse_grab();
 bool platform_places_windows();
 void offer_maximize(QWidget* window, bool offer);
+// Wayland (wayland.cpp): whether Qt would draw the windows' frames itself,
+// the compositor drawing none; a modal dialog made known as modal to a
+// compositor that centres those over their parent (mutter).
+bool own_window_frames();
+void mark_modal(QWidget* dialog);
+// Where Qt would draw the frame, a top-level window made frameless with a
+// title strip of its own across its top, before its native window is made:
+// its title, a close box, and a minimize box when asked. Returns the strip's
+// height, which the window keeps clear; 0 for none (titlestrip.cpp).
+int add_title_strip(QWidget* window, bool minimize);
+int title_strip_height(const QWidget* window);
+// Under test: the strip as a reader finds it, and a box of it clicked.
+XVT_TEST_STRIP title_strip_seen(const QWidget* window);
+bool press_title_strip_box(QWidget* window, const std::string& name);
 
 // Bookkeeping shared by the toolkit's sources.
 void invalidate(WinRec* rec, const QRect& area);
@@ -385,6 +400,8 @@ void mark_surface(QWidget* surface, WINDOW win);
 void mark_list(QWidget* list);
 // A window's frame, named by its title.
 void mark_frame(QWidget* frame);
+// A title strip, named by its window's title.
+void mark_title_strip(QWidget* strip);
 void record_accessibility_event(const std::string& what);
 std::string window_text(WINDOW win);
 struct TextEditView {

@@ -74,6 +74,7 @@ WINDOW owner_of(QDialog* dialog) {
 
 int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TEST_DIALOG&)>& describe) {
     Backend& b = backend();
+    mark_modal(dialog);
     if (b.process.test_mode) {
         QPointer<QDialog> guard(dialog);
         std::string kind_name = kind;
@@ -87,6 +88,10 @@ int run_modal(QDialog* dialog, const char* kind, const std::function<void(XVT_TE
                 d.rect = rct_of(guard->frameGeometry());
                 d.owner = owner_of(guard);
                 d.frame = frame_offers(guard);
+                d.strip = title_strip_seen(guard);
+                d.press_strip_box = [guard](const std::string& name) {
+                    return guard && press_title_strip_box(guard, name);
+                };
                 describe(d);
                 d.close = [guard](bool accept) {
                     if (guard && guard->isVisible()) guard->done(accept ? QDialog::Accepted : QDialog::Rejected);

@@ -63,6 +63,7 @@ NoteBox::NoteBox(QWidget* owner) : QDialog(owner, kDialogFlags) {
         QAccessible::installFactory(note_factory);
     }
     setProperty(kNoteProperty, true);
+    top_ = kMargin + add_title_strip(this, false);
     text_ = new QWidget(this);
     text_->setProperty(kNoteTextProperty, QString());
     ok_ = new QPushButton(QStringLiteral("OK"), this);
@@ -83,7 +84,7 @@ void NoteBox::set(Kind kind, const QString& title, const QString& text) {
     if (kind != Kind::Plain) {
         icon_size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon_ = style()->standardIcon(icon_of(kind), nullptr, this).pixmap(QSize(icon_size, icon_size));
-        icon_at_ = QPoint(kMargin, kMargin);
+        icon_at_ = QPoint(kMargin, top_);
         x += icon_size + kGap;
     }
     // The one layout: short texts stay on one line, long ones wrap.
@@ -99,12 +100,12 @@ void NoteBox::set(Kind kind, const QString& title, const QString& text) {
         laid_out_.prepare(QTransform(), font());
         text_size = laid_out_.size().toSize();
     }
-    text_->setGeometry(x, kMargin, text_size.width(), text_size.height());
+    text_->setGeometry(x, top_, text_size.width(), text_size.height());
 
     const QSize button = ok_->sizeHint().expandedTo(QSize(80 * dpi_scale, 0));
     const int top_part = qMax(icon_size, text_size.height());
     const int width = qMax(x + text_size.width(), button.width() + kMargin) + kMargin;
-    const int height = kMargin + top_part + kGap + button.height() + kMargin;
+    const int height = top_ + top_part + kGap + button.height() + kMargin;
     ok_->setGeometry(width - kMargin - button.width(), height - kMargin - button.height(), button.width(),
                      button.height());
     setFixedSize(width, height);

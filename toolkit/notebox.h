@@ -24,4 +24,5 @@ private:
     QStaticText laid_out_;
     QPixmap icon_;
     QPoint icon_at_;
+    int top_ = 0;  // below the title strip, where the program draws its own
 };

@@ -215,6 +215,10 @@ QProgressDialog* progress_dialog() {
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
+    // It places its parts itself, from its top down: the label's margin keeps
+    // them clear of a title strip.
+    if (int strip = add_title_strip(dialog, false))
+        if (auto* label = dialog->findChild<QLabel*>()) label->setContentsMargins(0, strip, 0, 0);
     QObject::connect(dialog, &QProgressDialog::canceled, dialog, [] {
         if (PrintJob* job = printing().job.get()) job->cancelled = true;
     });
@@ -295,6 +299,7 @@ public:
         // A dialog: no minimize or maximize box, and a size of its own,
         // which window managers then draw no sizing handle for.
         setWindowFlags(kDialogFlags | Qt::WindowSystemMenuHint);
+        if (int strip = add_title_strip(this, false)) setContentsMargins(0, strip, 0, 0);
         if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
         parts = print_dialog_parts(this);
         if (parts.buttons) {

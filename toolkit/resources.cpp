@@ -192,16 +192,20 @@ bool ABOUT_BOX() {
     QFont font = QGuiApplication::font();
     dialog.setFont(font);
     DialogUnits du = dialog_units(font);
-    auto rect_of = [&du](const QJsonObject& o) {
-        return QRect(du.x(o.value(QStringLiteral("x")).toInt()), du.y(o.value(QStringLiteral("y")).toInt()),
+    int top = 0;
+    auto rect_of = [&du, &top](const QJsonObject& o) {
+        return QRect(du.x(o.value(QStringLiteral("x")).toInt()), du.y(o.value(QStringLiteral("y")).toInt()) + top,
                      du.x(o.value(QStringLiteral("width")).toInt()), du.y(o.value(QStringLiteral("height")).toInt()));
     };
     QRect frame = rect_of(res);
-    dialog.setFixedSize(frame.size());
+    // Where the dialog shows a title strip of its own, its items lie below it.
+    const int strip = add_title_strip(&dialog, false);
+    dialog.setFixedSize(frame.size() + QSize(0, strip));
     // Its place in the resource counts from the task window's client area,
     // where the platform lets a program place a window; elsewhere the
     // desktop puts it over the task window.
     if (owner && platform_places_windows()) dialog.move(owner->mapToGlobal(frame.topLeft()));
+    top = strip;
 
     const QJsonArray items = res.value(QStringLiteral("items")).toArray();
     QRect texts;
@@ -223,10 +227,10 @@ bool ABOUT_BOX() {
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         }
     }
-    run_modal(&dialog, "about", [&dialog](XVT_TEST_DIALOG& d) {
+    run_modal(&dialog, "about", [&dialog, strip](XVT_TEST_DIALOG& d) {
         d.heard = heard_text(&dialog);
         for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            RCT r = rct_of(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()));
+            RCT r = rct_of(QRect(w->mapTo(&dialog, QPoint(0, -strip)), w->size()));
             if (auto* button = qobject_cast<QPushButton*>(w))
                 d.items.push_back({"button", button->text().toStdString(), r, button->isDefault(), true});
             else if (auto* label = qobject_cast<QLabel*>(w))

@@ -136,11 +136,12 @@ private:
     }
 
     void place_parts() {
-        int top = 0;
+        int top = title_strip_height(this);
         if (bar_) {
-            top = bar_->heightForWidth(width());
-            if (top <= 0) top = bar_->sizeHint().height();
-            bar_->setGeometry(0, 0, width(), top);
+            int height = bar_->heightForWidth(width());
+            if (height <= 0) height = bar_->sizeHint().height();
+            bar_->setGeometry(0, top, width(), height);
+            top += height;
         }
         if (client_) client_->setGeometry(0, top, width(), height() - top);
     }
@@ -183,6 +184,9 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     watch_window_keys();
     auto* frame = new TaskFrame(win);
     frame->setWindowFlags(frame_flags(flags));
+    // Full screen, it shows no frame at all; a window the user may not size
+    // would show a maximize box that does nothing.
+    if (!(flags & (WSF_FULL_SCREEN | WSF_SIZE))) add_title_strip(frame, flags & WSF_ICONIZABLE);
     frame->setWindowTitle(latin1(b.program.task_title.c_str()));
     // The default icon id: the program's icon resource is picked up unasked.
     QPixmap icon(QStringLiteral(":/icons/%1.bmp").arg(kDefaultIconId));

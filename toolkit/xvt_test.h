@@ -32,6 +32,22 @@ struct XVT_TEST_MESSAGE {
     std::string text;
 };
 
+// A window's own title strip, shown where Qt would draw the frame itself
+// (a Wayland compositor that draws none), as a screen reader finds it: its
+// role ("title bar") and name, and its boxes' names from left to right;
+// the role is empty for a window without one.
+struct XVT_TEST_STRIP {
+    std::string role, name;
+    std::vector<std::string> boxes;
+    int16_t height = 0;
+};
+// Windows and dialogs made from now on (until the reset) show a title strip
+// of their own, as where Qt would draw their frames.
+void xvt_test_own_frames();
+XVT_TEST_STRIP xvt_test_title_strip(WINDOW win);
+// Clicks the box named `name` on the window's title strip; false when
+// there is none.
+bool xvt_test_press_strip_box(WINDOW win, const char* name);
 // A modal dialog or message box as the test sees it while it is open.
 struct XVT_TEST_DIALOG {
     std::string title;
@@ -52,6 +68,10 @@ struct XVT_TEST_DIALOG {
     std::string heard;
     // Closes the dialog; true for its accept button (OK), false to cancel.
     std::function<void(bool accept)> close;
+    // Its own title strip, and a box of it clicked (false for none); the
+    // items' rectangles count from below the strip.
+    XVT_TEST_STRIP strip;
+    std::function<bool(const std::string& name)> press_strip_box;
     // Types into the dialog's entry field, replacing what it holds; unset
     // for a dialog without one.
     std::function<void(const std::string& text)> type;

@@ -9,12 +9,16 @@ class DemoTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        before_start();
         xvt_app_main(0, nullptr);
         xvt_test_process_events();
         task = GET_VALUE(0, ATTR_TASK_WINDOW);
         ASSERT_NE(task, 0);
         button_pictures = xvt_test_live_pictures();
     }
+
+    // What a fixture sets up before the program starts.
+    virtual void before_start() {}
 
     // No slide picture stays loaded: only the toolbar buttons keep theirs.
     bool no_slide_loaded() { return xvt_test_live_pictures() == button_pictures; }

@@ -169,18 +169,21 @@ TEST_F(MenuTest, TileCascadeWithoutDocumentsAndUnknownTagsOnlyStopTheShow) {
 }
 
 TEST_F(MenuTest, ExitCloseBoxAndSessionQuitEndTheTaskWindow) {
-    const char* ways[] = {"menu", "close box", "session", "signal-style quit"};
+    const char* ways[] = {"menu", "close box", "own title strip's close box", "session", "signal-style quit"};
     for (const char* way : ways) {
         SCOPED_TRACE(way);
         xvt_test_reset();
+        std::string w = way;
+        if (w == "own title strip's close box") xvt_test_own_frames();
         xvt_app_main(0, nullptr);
         task = GET_VALUE(0, ATTR_TASK_WINDOW);
         ASSERT_EQ(xvt_test_live_text_edits(), 1);
-        std::string w = way;
         if (w == "menu") {
             ASSERT_TRUE(xvt_test_choose_menu(task, MENU_EXIT));
         } else if (w == "close box") {
             xvt_test_close_box(task);
+        } else if (w == "own title strip's close box") {
+            ASSERT_TRUE(xvt_test_press_strip_box(task, "Close"));
         } else if (w == "session") {
             xvt_test_session_quit();
         } else {
@@ -199,6 +202,103 @@ TEST_F(MenuTest, ExitCloseBoxAndSessionQuitEndTheTaskWindow) {
         EXPECT_EQ(xvt_test_live_text_edits(), 0);
         EXPECT_TRUE(xvt_test_timers().empty());
     }
+}
+
+// Where Qt draws the frames itself (a Wayland compositor that draws none),
+// its frame shows minimize and maximize on every window, boxes that do
+// nothing on ours. The windows show a title strip of their own instead.
+class OwnFramesTest : public DemoTest {
+protected:
+    void before_start() override { xvt_test_own_frames(); }
+
+    // Opens About, a note and Print setup, each closed by `close`.
+    std::vector<XVT_TEST_DIALOG> open_dialogs(std::function<void(XVT_TEST_DIALOG&)> close) {
+        std::vector<XVT_TEST_DIALOG> seen;
+        xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+            seen.push_back(d);
+            close(d);
+        });
+        EXPECT_TRUE(xvt_test_choose_menu(task, MENU_ABOUT));
+        XVT_NOTE("A note");
+        EXPECT_TRUE(xvt_test_choose_menu(task, MENU_PRINT_SETUP));
+        xvt_test_on_dialog(nullptr);
+        return seen;
+    }
+};
+
+TEST_F(OwnFramesTest, EachStripShowsTheTitleToReadersAndOnlyTheBoxesItsWindowOffers) {
+    XVT_TEST_STRIP strip = xvt_test_title_strip(task);
+    EXPECT_EQ(strip.role, "title bar");
+    EXPECT_EQ(strip.name, "Tarvex Demonstration ");
+    EXPECT_EQ(strip.boxes, (std::vector<std::string>{"Minimize", "Close"})) << "no maximize: it stays maximized";
+
+    auto seen = open_dialogs([](XVT_TEST_DIALOG& d) { d.close(false); });
+    ASSERT_EQ(seen.size(), 3u);
+    for (const XVT_TEST_DIALOG& d : seen) {
+        SCOPED_TRACE(d.kind);
+        EXPECT_EQ(d.strip.role, "title bar");
+        EXPECT_EQ(d.strip.name, d.title);
+        EXPECT_EQ(d.strip.boxes, std::vector<std::string>{"Close"});
+        EXPECT_EQ(d.frame, static_cast<uint32_t>(WSF_CLOSE));
+    }
+}
+
+// The strip takes room of its own: what the window shows lies below it,
+// as it lies in a window that the desktop frames. (The frame the offscreen
+// platform gives a window is as thick on every side.)
+TEST_F(OwnFramesTest, WhatAWindowShowsLiesBelowItsStrip) {
+    struct Seen {
+        int strip = 0, menu_and_frame = 0, frame_side = 0;
+        RCT about{}, note{};
+        int about_strip = 0, note_strip = 0, ok_top = 0;
+    };
+    auto measure = [this] {
+        Seen s;
+        s.strip = xvt_test_title_strip(task).height;
+        for (const XVT_TEST_WINDOW& w : xvt_test_windows())
+            if (w.win == task) {
+                s.menu_and_frame = w.client.top - w.outer.top;
+                s.frame_side = w.client.left - w.outer.left;
+            }
+        auto seen = open_dialogs([](XVT_TEST_DIALOG& d) { d.close(false); });
+        EXPECT_EQ(seen.size(), 3u);
+        if (seen.size() < 2) return s;
+        s.about = seen[0].rect;
+        s.about_strip = seen[0].strip.height;
+        s.ok_top = seen[0].items.back().rect.top;
+        s.note = seen[1].rect;
+        s.note_strip = seen[1].strip.height;
+        return s;
+    };
+    auto width = [](const RCT& r) { return r.right - r.left; };
+    auto height = [](const RCT& r) { return r.bottom - r.top; };
+    Seen own = measure();
+    xvt_test_reset();
+    xvt_app_main(0, nullptr);
+    task = GET_VALUE(0, ATTR_TASK_WINDOW);
+    Seen framed = measure();
+
+    EXPECT_GT(own.strip, 0);
+    EXPECT_EQ(framed.strip, 0);
+    EXPECT_EQ(own.menu_and_frame - own.frame_side, framed.menu_and_frame - framed.frame_side + own.strip)
+        << "the menu bar and the client lie below the strip";
+    EXPECT_EQ(own.ok_top, framed.ok_top) << "the About box's items count from below the strip";
+    for (auto [own_box, own_strip, framed_box] :
+         {std::tuple{own.about, own.about_strip, framed.about}, std::tuple{own.note, own.note_strip, framed.note}}) {
+        const int frame = width(framed_box) - width(own_box);
+        EXPECT_GT(own_strip, 0);
+        EXPECT_EQ(height(own_box) - own_strip, height(framed_box) - frame) << "it grows by the strip";
+    }
+}
+
+// The strip's close box closes a dialog.
+TEST_F(OwnFramesTest, TheStripsCloseBoxClosesEachDialog) {
+    std::vector<std::string> closed;
+    open_dialogs([&closed](XVT_TEST_DIALOG& d) {
+        EXPECT_TRUE(d.press_strip_box("Close"));
+        if (xvt_test_open_dialogs() == 0) closed.push_back(d.kind);
+    });
+    EXPECT_EQ(closed, (std::vector<std::string>{"about", "message", "print-setup"}));
 }
 
 }  // namespace
