@@ -129,6 +129,7 @@ struct Windows {
     WINDOW task = 0;
     WINDOW mouse_trap = 0;
     bool focus_cues = false;  // the keyboard is in use: the focus ring shows
+    bool first_frame_up = false;  // the task window has been on screen
 };
 
 // What the program set up, asked for and was told.
@@ -432,5 +433,7 @@ void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, in
 void end_print_job();
 // Lets go of the screen saver and its bus connection.
 void end_screen_saver();
+// The task window's first frame is on screen: what waited for it goes ahead.
+void first_frame_up();
 // Forgets the key chords and the hidden pointer, and sets the input clock back.
 void reset_input_watch();

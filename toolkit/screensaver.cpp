@@ -110,10 +110,24 @@ void KEEP_SCREEN_AWAKE(bool awake) {
     if (awake == r.wanted || !qApp) return;
     r.wanted = awake;
     if (r.connect_tried && r.connection.isEmpty()) return;  // no bus to ask
+    // Connecting to the session bus waits on it: the show's first frame
+    // goes first, and the request right after it.
+    if (backend().windows.task && !backend().windows.first_frame_up) return;
     // Settling later lets a stop and a start in one step keep the request.
     if (r.settle_posted) return;
     r.settle_posted = true;
     QMetaObject::invokeMethod(context(r), settle, Qt::QueuedConnection);
+}
+
+void first_frame_up() {
+    Backend& b = backend();
+    if (b.windows.first_frame_up) return;
+    b.windows.first_frame_up = true;
+    ScreenSaver& r = request();
+    if (r.wanted != r.held && !r.settle_posted && qApp) {
+        r.settle_posted = true;
+        QMetaObject::invokeMethod(context(r), settle, Qt::QueuedConnection);
+    }
 }
 
 void end_screen_saver() {

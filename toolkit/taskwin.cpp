@@ -82,7 +82,12 @@ protected:
             windowHandle()->isExposed())
             rec->first_frame = client_->grab().toImage();
         QMetaObject::invokeMethod(
-            this, [this] { settle(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                settle();
+                if (windowHandle() && windowHandle()->isExposed()) first_frame_up();
+            },
+            Qt::QueuedConnection);
         return false;
     }
     void resizeEvent(QResizeEvent*) override { place_parts(); }
