@@ -17,7 +17,6 @@ void reset_backend() {
     // What owns windows, widgets or a bus connection goes first, while the
     // record still knows it.
     end_print_job();
-    reset_input_watch();
     if (b.windows.task) CLOSE_WINDOW(b.windows.task);
     std::vector<WINDOW> left = b.windows.order;
     for (auto it = left.rbegin(); it != left.rend(); ++it) CLOSE_WINDOW(*it);

@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -188,8 +190,37 @@ struct ScreenSaver {
 
 struct Accessibility {
     std::vector<std::string> events;  // under test: what readers were told
-    // What each window has to announce once the changes have paused.
+    // What each window has to announce once the changes have paused, and
+    // the pause being waited out.
     std::map<WINDOW, std::string> announcements;
+    std::unique_ptr<QTimer> quiet;
+};
+
+// A program left alone at a stand (kiosk.cpp): key chords heard wherever the
+// keyboard is, the pointer hidden while still, and the input clock. The
+// watcher, made when the program first asks, is kiosk.cpp's own and ends
+// with the record.
+class InputWatch;
+struct InputWatchEnd {
+    void operator()(InputWatch* watch) const;
+};
+struct KeyChord {
+    WINDOW win;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int16_t tag;
+};
+struct Kiosk {
+    std::unique_ptr<InputWatch, InputWatchEnd> watch;
+    std::vector<KeyChord> chords;
+    int64_t test_now = 0;  // tests hold the clock still and move it on themselves
+    int64_t last_input = 0, last_move = 0;
+    uint32_t inputs = 0;
+    QPointF last_pos;
+    bool has_pos = false;
+    int32_t still_ms = 0;
+    bool pointer_hidden = false;
+    QPointer<QObject> keeper;  // keeps the task window on screen (onscreen.cpp)
 };
 
 // What the tests asked for and are told.
@@ -227,9 +258,14 @@ struct Process {
     // Shown again for every message and every print job.
     QPointer<QMessageBox> message_box;
     QPointer<QProgressDialog> progress_dialog;
-    // Screen readers: the factory installed, the bridge's answers owed.
+    // Screen readers: the factories installed (windows, announcements, a
+    // dialog's text blocks), the bridge's answers owed.
     bool accessibility_installed = false;
+    bool announcer_factory = false;
+    bool text_block_factory = false;
     bool states_pending = false;
+    QObject* window_keys = nullptr;  // Ctrl+F6 and the keyboard back from dialogs (focus.cpp)
+    bool service_notified = false;   // the service manager told we are ready
     // Quitting: the signals' pipe; the session and signals listened to.
     int quit_pipe[2] = {-1, -1};
     bool quit_sources = false;
@@ -244,6 +280,7 @@ struct RunState {
     Printing printing;
     ScreenSaver screen_saver;
     Accessibility accessibility;
+    Kiosk kiosk;
     Testing testing;
 };
 
@@ -411,5 +448,3 @@ void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, in
 void end_print_job();
 // Lets go of the screen saver and its bus connection.
 void end_screen_saver();
-// Forgets the key chords and the hidden pointer, and sets the input clock back.
-void reset_input_watch();
