@@ -163,7 +163,6 @@ struct PrintJobEnd {
 };
 struct Printing {
     std::unique_ptr<PrintJob, PrintJobEnd> job;
-    std::vector<int32_t> thread_data;  // what each running print thread was given
     RCT band{};                        // the one band of the page, handed out by address
     // Test switches, and what the last job did.
     QString folder_override;
