@@ -15,7 +15,13 @@
 class ToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override { xvt_test_reset(); }
-    void TearDown() override { xvt_test_reset(); }
+    // Whatever the reset could not end would go on into the next test.
+    void TearDown() override {
+        xvt_test_reset();
+        std::string left;
+        for (const std::string& thing : xvt_test_leftovers()) left += "\n  " + thing;
+        EXPECT_TRUE(left.empty()) << "left behind:" << left;
+    }
 };
 
 // A top-level plain window on the screen with a recording handler.

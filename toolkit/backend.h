@@ -30,7 +30,6 @@ class QMenuBar;
 class QMessageBox;
 class QProgressDialog;
 class QAction;
-class TimerHost;
 
 // One toolkit window. Everything that may run a handler looks the record up
 // again by handle afterwards: the handler may have closed the window.
@@ -246,7 +245,7 @@ struct Handles {
 struct Process {
     bool test_mode = false;
     QtMessageHandler qt_messages = nullptr;  // under test: Qt's handler before ours
-    TimerHost* timer_host = nullptr;
+    QObject* timer_host = nullptr;  // turns Qt's ticks into E_TIMER (timers.cpp)
     // The faces registered so far, the interface font, and the measured fonts.
     bool faces[3][4] = {};
     bool ui_font = false;

@@ -1,8 +1,11 @@
 // The testing surface: headless start, input as platform events, and what a
 // user would see read back from the widgets.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
@@ -269,3 +272,26 @@ bool xvt_test_wait_cursor() {
 }
 
 void xvt_test_hide_bitmap(int16_t id) { backend().testing.hidden_bitmaps.insert(id); }
+
+std::vector<std::string> xvt_test_leftovers() {
+    Backend& b = backend();
+    std::vector<std::string> out;
+    for (WINDOW h : b.windows.order)
+        if (WinRec* rec = find_window_quiet(h))
+            out.push_back("window " + std::to_string(h) + " \"" + rec->title + "\" of kind " + std::to_string(rec->kind));
+    for (const auto& [id, timer] : b.timers)
+        out.push_back("timer " + std::to_string(id) + " of window " + std::to_string(timer.win));
+    for (const auto& [tx, rec] : b.text_edits.table)
+        out.push_back("text-edit " + std::to_string(tx) + " of window " + std::to_string(rec.win));
+    if (!qApp) return out;
+    const QWidget* kept[] = {b.process.message_box.data(), b.process.progress_dialog.data()};
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (std::find(std::begin(kept), std::end(kept), w) != std::end(kept) && !w->isVisible()) continue;
+        out.push_back(std::string("Qt window ") + w->metaObject()->className() + " \"" +
+                      w->windowTitle().toStdString() + "\"" + (w->isVisible() ? " showing" : ""));
+    }
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(); dispatcher && b.process.timer_host)
+        for (const auto& t : dispatcher->registeredTimers(b.process.timer_host))
+            out.push_back("Qt timer " + std::to_string(t.timerId) + " every " + std::to_string(t.interval) + " ms");
+    return out;
+}

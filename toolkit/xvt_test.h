@@ -185,6 +185,11 @@ void xvt_test_refuse_windows(std::function<bool(int16_t kind, WINDOW parent)> re
 // Whether the busy cursor shows now.
 bool xvt_test_wait_cursor();
 int32_t xvt_test_live_text_edits();
+// What is still there that a test or the toolkit made, one line each:
+// windows, timers and text-edits the toolkit knows, and Qt's windows and
+// timers behind them (but the message box and the print progress window,
+// kept for reuse, while hidden). None after a reset.
+std::vector<std::string> xvt_test_leftovers();
 // The pixels of a bitmap resource.
 XVT_TEST_IMAGE xvt_test_bitmap(int16_t id);
 // Hides a resource from the program, as if it had never been built in.

@@ -35,6 +35,19 @@ TEST_F(WindowsTest, AResetLeavesNothingOfTheLastTestBehind) {
     EXPECT_GT(next, w) << "handles are not reused";
 }
 
+TEST_F(WindowsTest, AWindowOpenedWhileTheResetClosesTheOthersGoesToo) {
+    EVENT_HANDLER opens_another = [](WINDOW, EVENT* ep) -> int32_t {
+        if (ep->type == E_DESTROY) {
+            RCT r{0, 0, 50, 50};
+            CREATE_WINDOW(W_PLAIN, &r, "opened while closing", 0, GET_VALUE(0, ATTR_SCREEN_WINDOW), 0, -1, passive, 0);
+        }
+        return 0;
+    };
+    ASSERT_NE(make_window(200, 120, opens_another), 0);
+    xvt_test_reset();
+    EXPECT_EQ(xvt_test_leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(WindowsTest, ClosedAndUnknownHandlesFailWithBadArgument) {
     WINDOW closed = make_window();
     CLOSE_WINDOW(closed);
