@@ -229,6 +229,7 @@ struct Testing {
     std::function<bool(int16_t, WINDOW)> refuse_windows;
     bool keep_first_frame = false;  // when asked: the grab costs as much as a start-up
     bool pointer_held = false;      // the made-up pointer's button
+    XVT_TEST_CATCHER catcher;  // takes lines meant for the error stream
 };
 
 // Never reused, not across a test reset either: a handle the program kept

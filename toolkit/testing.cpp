@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "backend.h"
 #include "keys.h"
@@ -38,9 +39,24 @@ bool XVT_TEST_IMAGE::save_png(const char* path) const {
 
 namespace {
 
-// The offscreen platform says so for every new window; nothing to act on.
+// What the offscreen platform says of every window it cannot do a
+// desktop's part for, and of the runtime folder a test machine lacks:
+// nothing to act on.
+bool harmless(const QString& message) {
+    static const char* const known[] = {
+        "This plugin does not support propagateSizeHints()",
+        "This plugin does not support raise()",
+        "This plugin does not support grabbing the keyboard",
+        "QStandardPaths: XDG_RUNTIME_DIR not set",
+    };
+    for (const char* k : known)
+        if (message.startsWith(QLatin1String(k))) return true;
+    return false;
+}
+
 void quiet_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    if (harmless(message)) return;
+    if (const auto& catcher = backend().testing.catcher; catcher && catcher(message.toStdString())) return;
     if (QtMessageHandler previous = backend().process.qt_messages)
         previous(type, context, message);
     else
@@ -76,6 +92,10 @@ void xvt_test_process_events() {
 }
 
 void xvt_test_reset() { reset_backend(); }
+
+XVT_TEST_CATCHER xvt_test_catch_output(XVT_TEST_CATCHER catcher) {
+    return std::exchange(backend().testing.catcher, std::move(catcher));
+}
 
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     QWidget* target = client_of(win);

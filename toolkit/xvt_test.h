@@ -170,6 +170,12 @@ uint32_t xvt_test_window_flags(WINDOW win);
 RCT xvt_test_screen_available();
 
 std::vector<XVT_TEST_MESSAGE> xvt_test_messages();
+// Each line the toolkit would write on the error stream (a message with its
+// prefix, or one of Qt's warnings) is offered to `catcher` first, and is not
+// written when it answers true. Null, and a reset, stop the offers. Returns
+// the catcher it replaces.
+using XVT_TEST_CATCHER = std::function<bool(const std::string& line)>;
+XVT_TEST_CATCHER xvt_test_catch_output(XVT_TEST_CATCHER catcher);
 void xvt_test_clear_messages();
 
 // Called whenever a modal dialog opens; without a handler dialogs close at

@@ -321,6 +321,7 @@ TEST_F(PrintingTest, NothingPrintsWithoutARecordOrAWindow) {
 }
 
 TEST_F(PrintingTest, AFolderThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    Said said({"Error: "});
     std::string blocker = folder + "/not-a-folder";
     std::ofstream(blocker) << "x";
     xvt_test_print_to_folder(blocker + "/Documents");
@@ -548,6 +549,7 @@ TEST_F(PrintingTest, AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile) {
 }
 
 TEST_F(PrintingTest, AJobThatCannotStartLeavesTheNextPrintWorking) {
+    Said said({"Error: ", "QPainter::begin(): Returned false"});
     std::string docs = folder + "/Documents";
     xvt_test_fail_print_start(true);
     print(CMD_REVIEWS, DOC_REVIEW);

@@ -8,6 +8,7 @@ using WindowsTest = ToolkitTest;
 // Whatever one test leaves set up, the next starts from a toolkit as new,
 // except that handles are still never reused.
 TEST_F(WindowsTest, AResetLeavesNothingOfTheLastTestBehind) {
+    Said said({"left behind"});
     WINDOW w = make_window();
     RCT r{0, 0, 50, 50};
     FONT f = SELECT_FONT(FF_HELVETICA, FS_NORMAL, 10);
