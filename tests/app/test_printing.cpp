@@ -357,6 +357,7 @@ TEST_F(PrintingTest, AFileThatCannotGrowIsToldAndLeavesNothing) {
 }
 
 TEST_F(PrintingTest, AFullDiskIsToldAndTheNextPrintWorksOnceThereIsRoom) {
+    Said said({"Error: "});
     // tests/full-disk.sh mounts a small disk with a few KiB left, the rest
     // taken by one file.
     const char* disk = std::getenv("TARVEX_FULL_DISK");
@@ -672,6 +673,7 @@ TEST_F(PrintingTest, APrinterGetsTheJobAndACancelledJobNeverReachesIt) {
 // what the user is then to be told: "refused" with TARVEX_CUPS_REASON in the
 // message, or "waits".
 TEST_F(PrintingTest, AQueueThatFailsIsToldAndThePagesAreKept) {
+    Said stream({"Error: "});
     const char* queue = std::getenv("TARVEX_CUPS_QUEUE");
     const char* fault = std::getenv("TARVEX_CUPS_FAULT");
     if (!queue || !fault) GTEST_SKIP() << "no failing print queue set up (scripts/test-cups.sh sets one up)";
