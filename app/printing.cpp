@@ -72,7 +72,8 @@ bool print_job(int32_t data) {
     const DocumentKind& d = DOCUMENTS[i];
     char title[64];
     std::snprintf(title, sizeof title, "%s", d.job_title);
-    print_window = NEW_PRINT_WINDOW(print_record, title);
+    // Saved as a PDF, the job is named after the document.
+    print_window = NEW_PRINT_WINDOW(print_record, title, d.title);
     if (!print_window) return false;
     enable_print_setup(false);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,8 +16,58 @@
 class ToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override { xvt_test_reset(); }
-    void TearDown() override { xvt_test_reset(); }
+    // Whatever the reset could not end would go on into the next test.
+    void TearDown() override {
+        xvt_test_reset();
+        std::string left;
+        for (const std::string& thing : xvt_test_leftovers()) left += "\n  " + thing;
+        EXPECT_TRUE(left.empty()) << "left behind:" << left;
+    }
 };
+
+// Lines a test expects the program to write on its error stream, told by
+// how they begin ("Error: ", a debug line's first words, a Qt warning):
+// held back from the log while this lives, for the test to check. Every
+// other line is written as ever, and the held ones too when the test fails.
+// Made after the fixture's reset, which stops the catching; one made while
+// another lives hands it the lines it does not expect itself.
+class Said {
+public:
+    explicit Said(std::vector<std::string> beginnings) : beginnings_(std::move(beginnings)) {
+        outer_ = xvt_test_catch_output([this](const std::string& line) {
+            for (const std::string& b : beginnings_)
+                if (line.compare(0, b.size(), b) == 0) {
+                    lines_.push_back(line);
+                    return true;
+                }
+            return outer_ && outer_(line);
+        });
+    }
+    ~Said() {
+        xvt_test_catch_output(outer_);
+        if (::testing::Test::HasFailure())
+            for (const std::string& line : lines_) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    Said(const Said&) = delete;
+    Said& operator=(const Said&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    // How many of them begin so.
+    int count(const std::string& beginning) const {
+        int n = 0;
+        for (const std::string& line : lines_) n += line.compare(0, beginning.size(), beginning) == 0;
+        return n;
+    }
+
+private:
+    std::vector<std::string> beginnings_;
+    std::vector<std::string> lines_;
+    XVT_TEST_CATCHER outer_;
+};
+
+// What the status bar and the toolbar write when made with DEBUG.
+inline const std::vector<std::string> control_debug_lines = {
+    "Autosized statbar", "Design-sized statbar", "statbar_", "TOOLBAR created", "Toolbar is NOT autosized"};
 
 // A top-level plain window on the screen with a recording handler.
 struct Recorder {

@@ -17,11 +17,14 @@ void reset_backend() {
     // What owns windows, widgets or a bus connection goes first, while the
     // record still knows it.
     end_print_job();
-    reset_input_watch();
-    if (b.windows.task) CLOSE_WINDOW(b.windows.task);
-    std::vector<WINDOW> left = b.windows.order;
-    for (auto it = left.rbegin(); it != left.rend(); ++it) CLOSE_WINDOW(*it);
-    xvt_test_process_events();
+    // A handler may open a window while its own closes: that one goes too.
+    for (int round = 0; round < 8; ++round) {
+        if (b.windows.task) CLOSE_WINDOW(b.windows.task);
+        std::vector<WINDOW> left = b.windows.order;
+        for (auto it = left.rbegin(); it != left.rend(); ++it) CLOSE_WINDOW(*it);
+        xvt_test_process_events();
+        if (b.windows.order.empty()) break;
+    }
     end_screen_saver();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     static_cast<RunState&>(b) = RunState{};

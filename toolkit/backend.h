@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -29,7 +31,6 @@ class QDialog;
 class NoteBox;
 class QProgressDialog;
 class QAction;
-class TimerHost;
 
 // One toolkit window. Everything that may run a handler looks the record up
 // again by handle afterwards: the handler may have closed the window.
@@ -164,7 +165,6 @@ struct PrintJobEnd {
 };
 struct Printing {
     std::unique_ptr<PrintJob, PrintJobEnd> job;
-    std::vector<int32_t> thread_data;  // what each running print thread was given
     RCT band{};                        // the one band of the page, handed out by address
     // Test switches, and what the last job did.
     QString folder_override;
@@ -191,8 +191,37 @@ struct ScreenSaver {
 
 struct Accessibility {
     std::vector<std::string> events;  // under test: what readers were told
-    // What each window has to announce once the changes have paused.
+    // What each window has to announce once the changes have paused, and
+    // the pause being waited out.
     std::map<WINDOW, std::string> announcements;
+    std::unique_ptr<QTimer> quiet;
+};
+
+// A program left alone at a stand (kiosk.cpp): key chords heard wherever the
+// keyboard is, the pointer hidden while still, and the input clock. The
+// watcher, made when the program first asks, is kiosk.cpp's own and ends
+// with the record.
+class InputWatch;
+struct InputWatchEnd {
+    void operator()(InputWatch* watch) const;
+};
+struct KeyChord {
+    WINDOW win;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int16_t tag;
+};
+struct Kiosk {
+    std::unique_ptr<InputWatch, InputWatchEnd> watch;
+    std::vector<KeyChord> chords;
+    int64_t test_now = 0;  // tests hold the clock still and move it on themselves
+    int64_t last_input = 0, last_move = 0;
+    uint32_t inputs = 0;
+    QPointF last_pos;
+    bool has_pos = false;
+    int32_t still_ms = 0;
+    bool pointer_hidden = false;
+    QPointer<QObject> keeper;  // keeps the task window on screen (onscreen.cpp)
 };
 
 // What the tests asked for and are told.
@@ -204,6 +233,7 @@ struct Testing {
     bool keep_first_frame = false;  // when asked: the grab costs as much as a start-up
     bool pointer_held = false;      // the made-up pointer's button
     bool own_frames = false;        // windows made from now on show their own title strip
+    XVT_TEST_CATCHER catcher;  // takes lines meant for the error stream
 };
 
 // Never reused, not across a test reset either: a handle the program kept
@@ -220,7 +250,7 @@ struct Handles {
 struct Process {
     bool test_mode = false;
     QtMessageHandler qt_messages = nullptr;  // under test: Qt's handler before ours
-    TimerHost* timer_host = nullptr;
+    QObject* timer_host = nullptr;  // turns Qt's ticks into E_TIMER (timers.cpp)
     // The faces registered so far, the interface font, and the measured fonts.
     bool faces[3][4] = {};
     bool ui_font = false;
@@ -231,10 +261,15 @@ struct Process {
     // Shown again for every message and every print job.
     QPointer<NoteBox> message_box;
     QPointer<QProgressDialog> progress_dialog;
-    // Screen readers: the factory installed, the bridge's answers owed.
+    // Screen readers: the factories installed (windows, announcements, a
+    // dialog's text blocks), the bridge's answers owed.
     bool accessibility_installed = false;
     bool note_accessible = false;  // the note box's reader factory is in
+    bool announcer_factory = false;
+    bool text_block_factory = false;
     bool states_pending = false;
+    QObject* window_keys = nullptr;  // Ctrl+F6 and the keyboard back from dialogs (focus.cpp)
+    bool service_notified = false;   // the service manager told we are ready
     // Quitting: the signals' pipe; the session and signals listened to.
     int quit_pipe[2] = {-1, -1};
     bool quit_sources = false;
@@ -249,6 +284,7 @@ struct RunState {
     Printing printing;
     ScreenSaver screen_saver;
     Accessibility accessibility;
+    Kiosk kiosk;
     Testing testing;
 };
 
@@ -435,5 +471,3 @@ void end_print_job();
 void end_screen_saver();
 // The task window's first frame is on screen: what waited for it goes ahead.
 void first_frame_up();
-// Forgets the key chords and the hidden pointer, and sets the input clock back.
-void reset_input_watch();

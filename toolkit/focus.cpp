@@ -153,7 +153,7 @@ bool move_tab(QWidget* scope, bool forward) {
 }
 
 void watch_window_keys() {
-    static QPointer<WindowKeys> keys;
+    QObject*& keys = backend().process.window_keys;
     if (!keys && qApp) keys = new WindowKeys;
 }
 

@@ -17,36 +17,27 @@
 
 namespace {
 
-struct Chord {
-    WINDOW win;
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    int16_t tag;
-};
+Kiosk& kiosk() { return backend().kiosk; }
 
-// Watches every event of the application for input.
+}  // namespace
+
+// Watches every event of the application for input; what it has seen is
+// kept in the record.
 class InputWatch : public QObject {
 public:
-    InputWatch() : QObject(qApp) {
+    InputWatch() {
         real_.start();
-        last_input_ = last_move_ = now();
+        Kiosk& k = kiosk();
+        k.last_input = k.last_move = now();
         pointer_timer_.setSingleShot(true);
         QObject::connect(&pointer_timer_, &QTimer::timeout, this, [this] { check_pointer(); });
         qApp->installEventFilter(this);
     }
 
-    // Tests hold the clock still and move it on themselves.
-    int64_t now() const { return backend().process.test_mode ? test_now_ : real_.elapsed(); }
-    int64_t idle() const { return now() - last_input_; }
-    uint32_t inputs() const { return inputs_; }
-
-    void advance(int64_t ms) {
-        test_now_ += ms;
-        check_pointer();
-    }
+    int64_t now() const { return backend().process.test_mode ? kiosk().test_now : real_.elapsed(); }
 
     void hide_when_still(int32_t ms) {
-        still_ms_ = ms;
+        kiosk().still_ms = ms;
         if (ms <= 0) {
             pointer_timer_.stop();
             show_pointer();
@@ -55,29 +46,31 @@ public:
         check_pointer();
     }
 
-    bool pointer_hidden() const { return hidden_; }
-    std::vector<Chord> chords;
-
-    void reset() {
-        chords.clear();
-        still_ms_ = 0;
-        pointer_timer_.stop();
-        show_pointer();
-        test_now_ = 0;
-        last_input_ = last_move_ = now();
-        has_pos_ = false;
+    void check_pointer() {
+        Kiosk& k = kiosk();
+        if (k.still_ms <= 0 || k.pointer_hidden) return;
+        int64_t still = now() - k.last_move;
+        if (still >= k.still_ms) {
+            // The busy cursor says something; it is left to show.
+            if (QApplication::overrideCursor()) return;
+            QApplication::setOverrideCursor(Qt::BlankCursor);
+            k.pointer_hidden = true;
+        } else if (!backend().process.test_mode) {
+            pointer_timer_.start(static_cast<int>(k.still_ms - still));
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        Kiosk& k = kiosk();
         switch (e->type()) {
             case QEvent::MouseMove: {
                 // Windows appearing under a still pointer make moves of their
                 // own; only a new place is the user's.
                 QPointF at = static_cast<QMouseEvent*>(e)->globalPosition();
-                if (has_pos_ && at == last_pos_) break;
-                has_pos_ = true;
-                last_pos_ = at;
+                if (k.has_pos && at == k.last_pos) break;
+                k.has_pos = true;
+                k.last_pos = at;
                 moved();
                 break;
             }
@@ -88,11 +81,11 @@ protected:
             case QEvent::TabletPress:
             case QEvent::TouchBegin: moved(); break;
             case QEvent::KeyPress:
-                last_input_ = now();
-                ++inputs_;
+                k.last_input = now();
+                ++k.inputs;
                 if (chord(static_cast<QKeyEvent*>(e))) return true;
                 break;
-            case QEvent::KeyRelease: last_input_ = now(); break;
+            case QEvent::KeyRelease: k.last_input = now(); break;
             default: break;
         }
         return QObject::eventFilter(watched, e);
@@ -100,38 +93,27 @@ protected:
 
 private:
     void moved() {
-        last_input_ = last_move_ = now();
-        ++inputs_;
+        Kiosk& k = kiosk();
+        k.last_input = k.last_move = now();
+        ++k.inputs;
         show_pointer();
-        if (still_ms_ > 0 && !backend().process.test_mode) pointer_timer_.start(still_ms_);
-    }
-
-    void check_pointer() {
-        if (still_ms_ <= 0 || hidden_) return;
-        int64_t still = now() - last_move_;
-        if (still >= still_ms_) {
-            // The busy cursor says something; it is left to show.
-            if (QApplication::overrideCursor()) return;
-            QApplication::setOverrideCursor(Qt::BlankCursor);
-            hidden_ = true;
-        } else if (!backend().process.test_mode) {
-            pointer_timer_.start(static_cast<int>(still_ms_ - still));
-        }
+        if (k.still_ms > 0 && !backend().process.test_mode) pointer_timer_.start(k.still_ms);
     }
 
     void show_pointer() {
-        if (!hidden_) return;
-        hidden_ = false;
+        Kiosk& k = kiosk();
+        if (!k.pointer_hidden) return;
+        k.pointer_hidden = false;
         const QCursor* c = QApplication::overrideCursor();
         if (c && c->shape() == Qt::BlankCursor) QApplication::restoreOverrideCursor();
     }
 
-    bool chord(QKeyEvent* k) {
+    bool chord(QKeyEvent* key) {
         const Qt::KeyboardModifiers held =
-            k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        for (const Chord& c : chords) {
-            if (k->key() != c.key || held != c.modifiers) continue;
-            if (k->isAutoRepeat()) return true;
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        for (const KeyChord& c : kiosk().chords) {
+            if (key->key() != c.key || held != c.modifiers) continue;
+            if (key->isAutoRepeat()) return true;
             // After the key's own delivery: the command may close the window
             // the key was going to.
             WINDOW win = c.win;
@@ -153,21 +135,17 @@ private:
     }
 
     QElapsedTimer real_;
-    int64_t test_now_ = 0;
-    int64_t last_input_ = 0, last_move_ = 0;
-    uint32_t inputs_ = 0;
-    QPointF last_pos_;
-    bool has_pos_ = false;
-    int32_t still_ms_ = 0;
-    bool hidden_ = false;
     QTimer pointer_timer_;
 };
 
-QPointer<InputWatch> watch;
+void InputWatchEnd::operator()(InputWatch* watch) const { delete watch; }
+
+namespace {
 
 InputWatch* input_watch() {
-    if (!watch && qApp) watch = new InputWatch;
-    return watch;
+    std::unique_ptr<InputWatch, InputWatchEnd>& watch = kiosk().watch;
+    if (!watch && qApp) watch.reset(new InputWatch);
+    return watch.get();
 }
 
 int qt_key_of(int16_t ch) {
@@ -198,24 +176,21 @@ Qt::KeyboardModifiers qt_modifiers(uint16_t modifiers) {
 int32_t GET_IDLE_TIME() {
     InputWatch* w = input_watch();
     if (!w) return 0;
-    int64_t idle = w->idle();
+    int64_t idle = w->now() - kiosk().last_input;
     return idle > INT32_MAX ? INT32_MAX : static_cast<int32_t>(idle);
 }
 
-uint32_t GET_INPUT_COUNT() {
-    InputWatch* w = input_watch();
-    return w ? w->inputs() : 0;
-}
+uint32_t GET_INPUT_COUNT() { return input_watch() ? kiosk().inputs : 0; }
 
 void HIDE_STILL_POINTER(int32_t still_ms) {
     if (InputWatch* w = input_watch()) w->hide_when_still(still_ms);
 }
 
 void SET_KEY_COMMAND(WINDOW win, int16_t ch, uint16_t modifiers, int16_t tag) {
-    InputWatch* w = input_watch();
-    if (!w || !find_window(win)) return;
-    std::erase_if(w->chords, [](const Chord& c) { return !find_window_quiet(c.win); });
-    w->chords.push_back({win, qt_key_of(ch), qt_modifiers(modifiers), tag});
+    if (!input_watch() || !find_window(win)) return;
+    std::vector<KeyChord>& chords = kiosk().chords;
+    std::erase_if(chords, [](const KeyChord& c) { return !find_window_quiet(c.win); });
+    chords.push_back({win, qt_key_of(ch), qt_modifiers(modifiers), tag});
 }
 
 void DISMISS_DIALOGS() {
@@ -232,17 +207,14 @@ void DISMISS_DIALOGS() {
 
 // ---- Testing surface --------------------------------------------------------
 
-void reset_input_watch() {
-    if (watch) watch->reset();
-}
-
 void xvt_test_advance_input_clock(int32_t ms) {
-    if (watch) watch->advance(ms);
+    kiosk().test_now += ms;
+    if (InputWatch* w = kiosk().watch.get()) w->check_pointer();
 }
 
 bool xvt_test_pointer_hidden() {
     const QCursor* c = QApplication::overrideCursor();
-    return watch && watch->pointer_hidden() && c && c->shape() == Qt::BlankCursor;
+    return kiosk().pointer_hidden && c && c->shape() == Qt::BlankCursor;
 }
 
 void xvt_test_key_chord(WINDOW win, int16_t ch, uint16_t modifiers) {

@@ -123,11 +123,16 @@ Voice voice_of(XVT_MESSAGE_KIND kind) {
     }
 }
 
+bool caught(const std::string& line) {
+    const auto& catcher = backend().testing.catcher;
+    return catcher && catcher(line);
+}
+
 void give(XVT_MESSAGE_KIND kind, const char* fmt, va_list args) {
     const std::string text = format(fmt, args);
     const Voice voice = voice_of(kind);
     record_message(kind, text);
-    if (voice.prefix) std::fprintf(stderr, "%s%s\n", voice.prefix, text.c_str());
+    if (voice.prefix && !caught(voice.prefix + text)) std::fprintf(stderr, "%s%s\n", voice.prefix, text.c_str());
     if (kind == MSG_FATAL) std::fflush(stderr);
     if (voice.title) show_box(voice.kind, voice.title, text);
 }

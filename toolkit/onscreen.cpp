@@ -253,10 +253,9 @@ private:
 };
 
 // One task window, one keeper; it goes with the window.
-QPointer<QObject> keeper;
-
 ScreenKeeper* keeper_of(QWidget* frame) {
-    return keeper && keeper->parent() == frame ? static_cast<ScreenKeeper*>(keeper.data()) : nullptr;
+    QObject* keeper = backend().kiosk.keeper;
+    return keeper && keeper->parent() == frame ? static_cast<ScreenKeeper*>(keeper) : nullptr;
 }
 
 QWidget* task_frame(WINDOW win) {
@@ -274,7 +273,7 @@ void KEEP_ON_SCREEN(WINDOW win, bool keep) {
     QWidget* frame = task_frame(win);
     if (!frame) return;
     ScreenKeeper* kept = keeper_of(frame);
-    if (keep && !kept) keeper = new ScreenKeeper(frame);
+    if (keep && !kept) backend().kiosk.keeper = new ScreenKeeper(frame);
     if (!keep) delete kept;
 }
 

@@ -83,14 +83,18 @@ bool HAS_PRINTER(PRINT_RCD* rcd) {
     return m && m->has_printer(rcd);
 }
 
+// The job runs here, on the event thread; its print window brings the module.
 bool START_PRINT_THREAD(PRINT_FN fn, int32_t data) {
-    const PrintModule* m = print_module();
-    return m && m->start_print_thread(fn, data);
+    if (!fn) {
+        SET_XVTERRNO(XVT_ERR_BAD_ARG);
+        return false;
+    }
+    return fn(data);
 }
 
-WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
+WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name) {
     const PrintModule* m = print_module();
-    return m ? m->new_print_window(rcd, title) : 0;
+    return m ? m->new_print_window(rcd, title, file_name) : 0;
 }
 
 // The rest belong to a running job, so the module is in.

@@ -41,8 +41,7 @@ struct PrintModule {
     void (*free_print_rcd)(PRINT_RCD*);
     bool (*page_setup_dlg)(PRINT_RCD*);
     bool (*has_printer)(PRINT_RCD*);
-    bool (*start_print_thread)(PRINT_FN, int32_t);
-    WINDOW (*new_print_window)(PRINT_RCD*, const char*);
+    WINDOW (*new_print_window)(PRINT_RCD*, const char*, const char*);
     bool (*start_page)(PRINT_RCD*);
     const RCT* (*next_band)();
     bool (*finish_page)(PRINT_RCD*);

@@ -4,7 +4,8 @@
 //  - the print record: a printer and its page set-up, edited by the
 //    platform's printer dialog
 //  - one print job at a time, run by the program's print function inside
-//    START_PRINT_THREAD, with a progress dialog and Cancel; the event loop
+//    START_PRINT_THREAD (print_entry.cpp), with a progress dialog and
+//    Cancel from its print window on; the event loop
 //    runs at every page start, so other windows stay live
 //  - the print window: 300 units an inch from the printable area's corner,
 //    whatever the printer's resolution; one band a page
@@ -111,11 +112,8 @@ QString file_name_of(const std::string& title) {
     return name.isEmpty() ? QStringLiteral("Tarvex") : name;
 }
 
-// The window being printed names the file; else the job's title does.
-QString pdf_name(const char* title) {
-    if (!printing().thread_data.empty())
-        if (WinRec* rec = find_window_quiet(printing().thread_data.back()); rec && !rec->title.empty())
-            return file_name_of(rec->title);
+QString pdf_name(const char* title, const char* file_name) {
+    if (file_name && !latin1(file_name).trimmed().isEmpty()) return file_name_of(file_name);
     std::string t = title ? title : "";
     if (t.rfind("Printing ", 0) == 0) t.erase(0, 9);
     return file_name_of(t);
@@ -435,18 +433,7 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
 
 // ---- Print jobs -----------------------------------------------------------
 
-bool START_PRINT_THREAD(PRINT_FN fn, int32_t data) {
-    if (!fn) {
-        SET_XVTERRNO(XVT_ERR_BAD_ARG);
-        return false;
-    }
-    printing().thread_data.push_back(data);
-    bool ok = fn(data);
-    printing().thread_data.pop_back();
-    return ok;
-}
-
-WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
+WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name) {
     if (!rcd || rcd->freed || !qApp) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return 0;
@@ -462,7 +449,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title) {
     j->rest_printer = j->printer->printerName();
     QString job_title = latin1(title ? title : "");
     j->printer->setDocName(job_title);
-    j->name = pdf_name(title);
+    j->name = pdf_name(title, file_name);
     j->folder = folder_of(rcd);
     j->to_file = prints_to_file(rcd);
     if (!j->to_file) {
@@ -721,7 +708,6 @@ extern "C" __attribute__((visibility("default"))) const PrintModule* tarvex_prin
         FREE_PRINT_RCD,
         PAGE_SETUP_DLG,
         HAS_PRINTER,
-        START_PRINT_THREAD,
         NEW_PRINT_WINDOW,
         START_PAGE,
         NEXT_BAND,

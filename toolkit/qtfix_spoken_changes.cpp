@@ -36,8 +36,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 
 QWidget* announcer_of(QWidget* client) {
     if (auto* w = client->findChild<QWidget*>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly)) return w;
-    static bool installed = false;
-    if (!installed) {
+    if (bool& installed = backend().process.announcer_factory; !installed) {
         installed = true;
         QAccessible::installFactory(factory);
     }
@@ -85,11 +84,11 @@ void WIN_ANNOUNCE(WINDOW win, const char* text) {
     WinRec* rec = find_window(win);
     if (!rec || !rec->client || !text) return;
     backend().accessibility.announcements[win] = text;
-    static QPointer<QTimer> quiet;
+    std::unique_ptr<QTimer>& quiet = backend().accessibility.quiet;
     if (!quiet) {
-        quiet = new QTimer(qApp);
+        quiet = std::make_unique<QTimer>();
         quiet->setSingleShot(true);
-        QObject::connect(quiet, &QTimer::timeout, qApp, announce_now);
+        QObject::connect(quiet.get(), &QTimer::timeout, qApp, announce_now);
     }
     // Tests wait on no clock: theirs is told once the events are processed.
     quiet->start(backend().process.test_mode ? 0 : kQuietMs);

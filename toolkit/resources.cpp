@@ -151,8 +151,7 @@ QAccessibleInterface* text_block_factory(const QString&, QObject* object) {
 }
 
 QWidget* text_block(QDialog* dialog, const QRect& area) {
-    static bool installed = false;
-    if (!installed) {
+    if (bool& installed = backend().process.text_block_factory; !installed) {
         installed = true;
         QAccessible::installFactory(text_block_factory);
     }

@@ -53,11 +53,10 @@ private:
     QTimer ping_;
 };
 
-bool notified = false;
-
 }  // namespace
 
 void SERVICE_READY(WINDOW win) {
+    bool& notified = backend().process.service_notified;
     if (notified || !qApp) return;
     const char* socket = std::getenv("NOTIFY_SOCKET");
     if (!socket || !*socket) return;

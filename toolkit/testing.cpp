@@ -1,15 +1,19 @@
 // The testing surface: headless start, input as platform events, and what a
 // user would see read back from the widgets.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "backend.h"
+#include "notebox.h"
 #include "keys.h"
 
 namespace {
@@ -35,9 +39,24 @@ bool XVT_TEST_IMAGE::save_png(const char* path) const {
 
 namespace {
 
-// The offscreen platform says so for every new window; nothing to act on.
+// What the offscreen platform says of every window it cannot do a
+// desktop's part for, and of the runtime folder a test machine lacks:
+// nothing to act on.
+bool harmless(const QString& message) {
+    static const char* const known[] = {
+        "This plugin does not support propagateSizeHints()",
+        "This plugin does not support raise()",
+        "This plugin does not support grabbing the keyboard",
+        "QStandardPaths: XDG_RUNTIME_DIR not set",
+    };
+    for (const char* k : known)
+        if (message.startsWith(QLatin1String(k))) return true;
+    return false;
+}
+
 void quiet_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    if (harmless(message)) return;
+    if (const auto& catcher = backend().testing.catcher; catcher && catcher(message.toStdString())) return;
     if (QtMessageHandler previous = backend().process.qt_messages)
         previous(type, context, message);
     else
@@ -73,6 +92,10 @@ void xvt_test_process_events() {
 }
 
 void xvt_test_reset() { reset_backend(); }
+
+XVT_TEST_CATCHER xvt_test_catch_output(XVT_TEST_CATCHER catcher) {
+    return std::exchange(backend().testing.catcher, std::move(catcher));
+}
 
 void xvt_test_mouse(WINDOW win, int16_t type, PNT where, int16_t button) {
     QWidget* target = client_of(win);
@@ -269,3 +292,26 @@ bool xvt_test_wait_cursor() {
 }
 
 void xvt_test_hide_bitmap(int16_t id) { backend().testing.hidden_bitmaps.insert(id); }
+
+std::vector<std::string> xvt_test_leftovers() {
+    Backend& b = backend();
+    std::vector<std::string> out;
+    for (WINDOW h : b.windows.order)
+        if (WinRec* rec = find_window_quiet(h))
+            out.push_back("window " + std::to_string(h) + " \"" + rec->title + "\" of kind " + std::to_string(rec->kind));
+    for (const auto& [id, timer] : b.timers)
+        out.push_back("timer " + std::to_string(id) + " of window " + std::to_string(timer.win));
+    for (const auto& [tx, rec] : b.text_edits.table)
+        out.push_back("text-edit " + std::to_string(tx) + " of window " + std::to_string(rec.win));
+    if (!qApp) return out;
+    const QWidget* kept[] = {b.process.message_box.data(), b.process.progress_dialog.data()};
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (std::find(std::begin(kept), std::end(kept), w) != std::end(kept) && !w->isVisible()) continue;
+        out.push_back(std::string("Qt window ") + w->metaObject()->className() + " \"" +
+                      w->windowTitle().toStdString() + "\"" + (w->isVisible() ? " showing" : ""));
+    }
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(); dispatcher && b.process.timer_host)
+        for (const auto& t : dispatcher->registeredTimers(b.process.timer_host))
+            out.push_back("Qt timer " + std::to_string(t.timerId) + " every " + std::to_string(t.interval) + " ms");
+    return out;
+}

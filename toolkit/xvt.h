@@ -525,14 +525,14 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd);
 // live. It opens a print window, draws page by page into the bands handed
 // out, and closes the print window. One job runs at a time.
 using PRINT_FN = bool (*)(int32_t data);
-// Runs fn(data) and returns its result. `data` is the window being printed,
-// when there is one: a job saved as a PDF for want of a printer is named
-// after it.
+// Runs fn(data) and returns its result.
 bool START_PRINT_THREAD(PRINT_FN fn, int32_t data);
 // A job on the record's printer, given `title` as its name; its print
 // window measures 300 units an inch from the printable area's corner.
-// 0 when the job cannot start (the toolkit has said why).
-WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title);
+// Saved as a PDF, it is called `file_name` (what cannot stand in a file
+// name replaced), or, when that is null or blank, `title` without a leading
+// "Printing ". 0 when the job cannot start (the toolkit has said why).
+WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name = nullptr);
 // False when the job was cancelled or has failed: close it then.
 bool START_PAGE(PRINT_RCD* rcd);
 // The next band of the page, in print-window units; null when the page is

@@ -190,6 +190,12 @@ uint32_t xvt_test_window_flags(WINDOW win);
 RCT xvt_test_screen_available();
 
 std::vector<XVT_TEST_MESSAGE> xvt_test_messages();
+// Each line the toolkit would write on the error stream (a message with its
+// prefix, or one of Qt's warnings) is offered to `catcher` first, and is not
+// written when it answers true. Null, and a reset, stop the offers. Returns
+// the catcher it replaces.
+using XVT_TEST_CATCHER = std::function<bool(const std::string& line)>;
+XVT_TEST_CATCHER xvt_test_catch_output(XVT_TEST_CATCHER catcher);
 void xvt_test_clear_messages();
 
 // Called whenever a modal dialog opens; without a handler dialogs close at
@@ -205,6 +211,11 @@ void xvt_test_refuse_windows(std::function<bool(int16_t kind, WINDOW parent)> re
 // Whether the busy cursor shows now.
 bool xvt_test_wait_cursor();
 int32_t xvt_test_live_text_edits();
+// What is still there that a test or the toolkit made, one line each:
+// windows, timers and text-edits the toolkit knows, and Qt's windows and
+// timers behind them (but the message box and the print progress window,
+// kept for reuse, while hidden). None after a reset.
+std::vector<std::string> xvt_test_leftovers();
 // The pixels of a bitmap resource.
 XVT_TEST_IMAGE xvt_test_bitmap(int16_t id);
 // Hides a resource from the program, as if it had never been built in.

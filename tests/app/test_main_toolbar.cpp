@@ -77,6 +77,7 @@ TEST_F(MainToolbarTest, ADocumentButtonGoesDownAndStopsTheShow) {
 }
 
 TEST_F(MainToolbarTest, AnotherKindOfControlIsNotTakenForAToolbar) {
+    Said said({"Error: "});
     // A toggle button's model is smaller than a toolbar's: read as one, its
     // end would be written past.
     WINDOW info = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO);

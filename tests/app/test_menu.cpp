@@ -72,6 +72,7 @@ TEST_F(MenuTest, AboutBoxIsLaidOutInDialogUnits) {
 // The desktop keeps a dialog over the program only when it knows whose it
 // is; a dialog is neither minimized nor maximized.
 TEST_F(MenuTest, TheAboutBoxAndTheMessageBoxesBelongToTheTaskWindow) {
+    Said said({"Error: "});
     std::vector<XVT_TEST_DIALOG> seen;
     keep_dialogs(seen);
     ASSERT_TRUE(xvt_test_choose_menu(task, MENU_ABOUT));
@@ -106,6 +107,7 @@ TEST_F(MenuTest, TheAboutBoxStandsWhereItsResourcePutsIt) {
 // One box serves message after message; a message given while one shows
 // (a timer's error under a note, say) comes in a box of its own over it.
 TEST_F(MenuTest, EachMessageShowsItsOwnTextAlsoWhenOneComesWhileAnotherShows) {
+    Said said({"Error: "});
     std::vector<std::string> shown;
     bool nested = false;
     xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {

@@ -321,6 +321,7 @@ TEST_F(PrintingTest, NothingPrintsWithoutARecordOrAWindow) {
 }
 
 TEST_F(PrintingTest, AFolderThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    Said said({"Error: "});
     std::string blocker = folder + "/not-a-folder";
     std::ofstream(blocker) << "x";
     xvt_test_print_to_folder(blocker + "/Documents");
@@ -336,6 +337,7 @@ TEST_F(PrintingTest, AFolderThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
 }
 
 TEST_F(PrintingTest, AFileThatCannotGrowIsToldAndLeavesNothing) {
+    Said said({"Error: "});
     // Files may not grow past 4 KiB while the job runs: a real write error
     // (EFBIG), without a disk of its own.
     std::string docs = folder + "/Documents";
@@ -356,6 +358,7 @@ TEST_F(PrintingTest, AFileThatCannotGrowIsToldAndLeavesNothing) {
 }
 
 TEST_F(PrintingTest, AFullDiskIsToldAndTheNextPrintWorksOnceThereIsRoom) {
+    Said said({"Error: "});
     // tests/full-disk.sh mounts a small disk with a few KiB left, the rest
     // taken by one file.
     const char* disk = std::getenv("TARVEX_FULL_DISK");
@@ -548,6 +551,7 @@ TEST_F(PrintingTest, AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile) {
 }
 
 TEST_F(PrintingTest, AJobThatCannotStartLeavesTheNextPrintWorking) {
+    Said said({"Error: ", "QPainter::begin(): Returned false"});
     std::string docs = folder + "/Documents";
     xvt_test_fail_print_start(true);
     print(CMD_REVIEWS, DOC_REVIEW);
@@ -670,6 +674,7 @@ TEST_F(PrintingTest, APrinterGetsTheJobAndACancelledJobNeverReachesIt) {
 // what the user is then to be told: "refused" with TARVEX_CUPS_REASON in the
 // message, or "waits".
 TEST_F(PrintingTest, AQueueThatFailsIsToldAndThePagesAreKept) {
+    Said stream({"Error: "});
     const char* queue = std::getenv("TARVEX_CUPS_QUEUE");
     const char* fault = std::getenv("TARVEX_CUPS_FAULT");
     if (!queue || !fault) GTEST_SKIP() << "no failing print queue set up (scripts/test-cups.sh sets one up)";

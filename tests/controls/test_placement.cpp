@@ -79,6 +79,7 @@ TEST_F(PlacementTest, OptionsPlaceEveryKindOfControlAlike) {
             const RCT& want = row.want[k];
             SCOPED_TRACE(std::string(row.name) + ", " + kind.name);
             xvt_test_reset();
+            Said said(control_debug_lines);
             WINDOW parent = make_window(640, 480, passive);
             std::vector<std::string> strings{"t", "DEBUG"};
             strings.insert(strings.end(), row.options.begin(), row.options.end());

@@ -83,6 +83,7 @@ protected:
 };
 
 TEST_F(StatbarTest, AutosizeMovesItToTheBottomOfTheResizedParent) {
+    Said said(control_debug_lines);
     WINDOW bar = make_bar(host, {"Ready", "DEBUG"});
     ASSERT_NE(bar, 0);
     WINDOW button = make_child(make_child(host));
@@ -164,6 +165,7 @@ TEST_F(StatbarTest, TwoFieldsShowOverTheChiselledFrame) {
 }
 
 TEST_F(StatbarTest, ASecondTabStaysInTheRightFieldAndIsReportedAtEveryDrawing) {
+    Said said({"Error: "});
     WINDOW bar = make_bar(host, {"A\tB\tC"});
     INVALIDATE_RECT(bar, nullptr);
     XVT_TEST_IMAGE img = xvt_test_grab(bar);
@@ -251,6 +253,7 @@ TEST_F(StatbarTest, NullOrEmptyTextShowsTheDefaultText) {
 }
 
 TEST_F(StatbarTest, RedrawsOnlyWhenWhatItShowsChanges) {
+    Said trail(control_debug_lines);
     WINDOW bar = make_bar(host, {"Ready", "DEBUG"});
     WINDOW toolbar = make_child(host);
     WINDOW button = make_child(toolbar);
@@ -397,6 +400,7 @@ TEST_F(StatbarTest, TheTableRefusesBarsBeyondItsRoomWithoutHarm) {
 }
 
 TEST_F(StatbarTest, OddPropListsNeverCrashOrOverrun) {
+    Said said({"Error: "});
     const std::string t300(300, 'T'), d150(150, 'd'), q200(200, 'q');
     const std::string no_props = "Could not get properties for statbar!";
     struct Case {
@@ -513,6 +517,7 @@ TEST_F(StatbarTest, FontComesFromFontsizeAndCanBeChanged) {
 }
 
 TEST_F(StatbarTest, DebugLinesTellHowItWasMadeAndDrawn) {
+    Said said(control_debug_lines);
     WINDOW bar = make_bar(host, {"Ready\tPage 3", "DEBUG"});
     WINDOW designed = make_bar(host, {"Fixed", "DEBUG", "POS=0,0", "SIZE=200x20", "FONTSIZE=12"});
     Reference ref(640, 28, SYSTEM_10);
@@ -532,6 +537,7 @@ TEST_F(StatbarTest, DebugLinesTellHowItWasMadeAndDrawn) {
 }
 
 TEST_F(StatbarTest, AHandlerWithoutAControlRecordReportsAndDrawsNothing) {
+    Said said({"Error: "});
     WINDOW plain = make_window(100, 40, passive);
     CLEAR_WINDOW(plain, COLOR_RED);
     EVENT ev{};

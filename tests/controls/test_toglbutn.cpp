@@ -416,6 +416,7 @@ TEST_F(ToglbutnTest, ToggleDisabledComesBackToTheStateBefore) {
 }
 
 TEST_F(ToglbutnTest, AClickEndingInNeitherUpNorDownIsReportedNotNotified) {
+    Said said({"Error: "});
     WINDOW b = button({"Text", "POS=10,10", "SIZE=40x24"});
     toglbutn_toggle_disabled(b);
     toglbutn_toggle_disabled(b);  // back to UP, remembering DISABLED
@@ -504,6 +505,7 @@ TEST_F(ToglbutnTest, TitlesThatNameNoBitmapAreShownAsText) {
 
 // Nothing a prop_list holds may crash the button or run past its texts.
 TEST_F(ToglbutnTest, BadPropListsNeverCrash) {
+    Said said({"Error: "});
     const std::string long_text(300, 'x');
     const std::vector<std::vector<std::string>> lists = {
         {},

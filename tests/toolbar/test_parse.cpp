@@ -43,6 +43,7 @@ void check(const std::vector<Case>& cases) {
 }
 
 TEST_F(ToolbarParse, ItemStringsBecomeItemsOrMessages) {
+    Said said({"Error: "});
     check({
         // Where the items begin.
         {{"BUTTON=9,Title", "SEPARATOR"}, {"SEPARATOR"}, {}},  // the title is never an item
@@ -170,6 +171,7 @@ TEST_F(ToolbarParse, FieldReadersStopWhereTheFieldEnds) {
 }
 
 TEST_F(ToolbarParse, NullArgumentsAreReportedAndGiveNoText) {
+    Said said({"Error: "});
     char dest[TOOLBAR_FIELD_MAX] = "left over";
     EXPECT_EQ(parse_string(nullptr, dest), nullptr);
     EXPECT_STREQ(dest, "");
@@ -201,6 +203,7 @@ TEST_F(ToolbarParse, NullArgumentsAreReportedAndGiveNoText) {
 }
 
 TEST_F(ToolbarParse, OversizedInputIsCutWithoutHarm) {
+    Said said({"Error: "});
     const std::string cut_keyword(TOOLBAR_FIELD_MAX - 1, 'K');
     const std::string keyword = std::string(2000, 'K');
     const std::string field_max(TOOLBAR_FIELD_MAX - 1, 't');

@@ -227,6 +227,7 @@ TEST_F(ToolbarTest, VerticalToolbarStacksItemsDown) {
 }
 
 TEST_F(ToolbarTest, RefusedItemsLeaveTheToolbarAsItWas) {
+    Said said({"Error: "});
     WINDOW bar = build({"t"});
     toolbar_add_control(bar, 1, TOOLBAR_BUTTON, "A", 0, 10, 0, nullptr, nullptr);
     struct Case {
@@ -256,6 +257,7 @@ TEST_F(ToolbarTest, RefusedItemsLeaveTheToolbarAsItWas) {
 }
 
 TEST_F(ToolbarTest, ATwentyFirstItemIsRefused) {
+    Said said({"Error: "});
     WINDOW bar = build({"t"});
     for (int16_t i = 1; i <= 20; ++i)
         ASSERT_NE(toolbar_add_control(bar, i, TOOLBAR_BUTTON, "x", 0, 10, 0, nullptr, nullptr), 0) << i;
@@ -313,6 +315,7 @@ TEST_F(ToolbarTest, ResizingMovesNoItemAndAutosizeSpansTheParent) {
 }
 
 TEST_F(ToolbarTest, MissingToolbarsAreReportedByTheOperations) {
+    Said said({"Error: "});
     struct Case {
         std::function<void()> call;
         const char* message;

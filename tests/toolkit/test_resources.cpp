@@ -80,6 +80,7 @@ TEST_F(ResourcesTest, StringListsKeepOrderAndData) {
 }
 
 TEST_F(ResourcesTest, ErrorsAndNotesShowAModalBoxAndGoOn) {
+    Said said({"Error: ", "debug"});
     std::vector<std::string> seen;
     xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
         seen.push_back(d.kind + ":" + d.title + ":" + d.items.at(0).text);
@@ -94,6 +95,9 @@ TEST_F(ResourcesTest, ErrorsAndNotesShowAModalBoxAndGoOn) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].kind, MSG_ERROR);
     EXPECT_EQ(messages[2].kind, MSG_DBG);
+    EXPECT_EQ(said.lines(), (std::vector<std::string>{"Error: Could not get model in toolbar_draw!",
+                                                      "debug lines show no box"}))
+        << "a note has a box only";
 
     std::string huge(5000, 'x');
     XVT_ERROR("%s", huge.c_str());  // cut, not overrun

@@ -8,6 +8,7 @@ using WindowsTest = ToolkitTest;
 // Whatever one test leaves set up, the next starts from a toolkit as new,
 // except that handles are still never reused.
 TEST_F(WindowsTest, AResetLeavesNothingOfTheLastTestBehind) {
+    Said said({"left behind"});
     WINDOW w = make_window();
     RCT r{0, 0, 50, 50};
     FONT f = SELECT_FONT(FF_HELVETICA, FS_NORMAL, 10);
@@ -17,6 +18,11 @@ TEST_F(WindowsTest, AResetLeavesNothingOfTheLastTestBehind) {
     SET_VALUE(0, ATTR_DRAWABLE_TASK_WIN, 0);
     SET_VALUE(0, ATTR_TASK_WIN_FLAGS, WSF_NO_MENUBAR);
     XVT_DBG("left behind");
+    HIDE_STILL_POINTER(1000);
+    xvt_test_key(w, 'a');
+    xvt_test_advance_input_clock(5000);
+    ASSERT_TRUE(xvt_test_pointer_hidden());
+    ASSERT_EQ(GET_INPUT_COUNT(), 1u);
     xvt_test_refuse_windows([](int16_t, WINDOW) { return true; });
     GET_VALUE(0, -1);
     ASSERT_EQ(GET_XVTERRNO(), XVT_ERR_BAD_ARG);
@@ -30,9 +36,25 @@ TEST_F(WindowsTest, AResetLeavesNothingOfTheLastTestBehind) {
     EXPECT_EQ(GET_XVTERRNO(), XVT_ERR_NONE);
     EXPECT_EQ(GET_VALUE(0, ATTR_DRAWABLE_TASK_WIN), 1);
     EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WIN_FLAGS), WSF_SIZE | WSF_CLOSE | WSF_ICONIZABLE);
+    EXPECT_FALSE(xvt_test_pointer_hidden());
+    EXPECT_EQ(GET_INPUT_COUNT(), 0u) << "the input clock starts again";
+    EXPECT_EQ(GET_IDLE_TIME(), 0);
     WINDOW next = make_window();
     EXPECT_NE(next, 0) << "no longer refused";
     EXPECT_GT(next, w) << "handles are not reused";
+}
+
+TEST_F(WindowsTest, AWindowOpenedWhileTheResetClosesTheOthersGoesToo) {
+    EVENT_HANDLER opens_another = [](WINDOW, EVENT* ep) -> int32_t {
+        if (ep->type == E_DESTROY) {
+            RCT r{0, 0, 50, 50};
+            CREATE_WINDOW(W_PLAIN, &r, "opened while closing", 0, GET_VALUE(0, ATTR_SCREEN_WINDOW), 0, -1, passive, 0);
+        }
+        return 0;
+    };
+    ASSERT_NE(make_window(200, 120, opens_another), 0);
+    xvt_test_reset();
+    EXPECT_EQ(xvt_test_leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(WindowsTest, ClosedAndUnknownHandlesFailWithBadArgument) {
