@@ -81,6 +81,15 @@ const QFontMetrics& metrics_of(const FONT& font, int dpi = 96) {
     return it->second;
 }
 
+// A resource's bytes where they lie when stored unpacked, else unpacked.
+QByteArray resource_bytes(const QString& path) {
+    QResource res(path);
+    if (!res.isValid()) return {};
+    return res.compressionAlgorithm() == QResource::NoCompression
+               ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
+               : res.uncompressedData();
+}
+
 // Registers the face a font needs the first time it is asked for: loading
 // all twelve at start would cost the start-up time they take.
 void ensure_face(const FONT& font) {
@@ -93,11 +102,8 @@ void ensure_face(const FONT& font) {
     static const char* const styles[] = {"Regular", "Bold", "Italic", "BoldItalic"};
     // The faces are stored unpacked, so they are handed over where they lie
     // rather than copied.
-    QResource res(QStringLiteral(":/fonts/Liberation%1-%2.ttf").arg(faces[face], styles[style]));
-    QByteArray data = res.compressionAlgorithm() == QResource::NoCompression
-                          ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
-                          : res.uncompressedData();
-    QFontDatabase::addApplicationFontFromData(data);
+    QFontDatabase::addApplicationFontFromData(
+        resource_bytes(QStringLiteral(":/fonts/Liberation%1-%2.ttf").arg(faces[face], styles[style])));
 }
 
 }  // namespace
@@ -296,7 +302,9 @@ const QFontMetrics& font_metrics(const FONT& font, int dpi) { return metrics_of(
 PICTURE PLATFORM_LOAD_BITMAP(int32_t instance, int16_t id) {
     Backend& b = backend();
     if (instance == 0 || id <= 0 || b.testing.hidden_bitmaps.count(id)) return 0;
-    QImage img(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    // Read from where the resource lies, as a BMP: opening it as a file
+    // and guessing its format costs as much as decoding it.
+    QImage img = QImage::fromData(resource_bytes(QStringLiteral(":/bitmaps/%1.bmp").arg(id)), "BMP");
     if (img.isNull()) return 0;
     PICTURE pic = b.next.picture++;
     b.drawing.pictures[pic] = img.convertToFormat(QImage::Format_RGB32);
