@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QResource>
-#include <cstring>
 #include <cstdlib>
 
 #include "backend.h"
@@ -93,32 +92,6 @@ QByteArray resource_bytes(const QString& path) {
 
 // Registers the face a font needs the first time it is asked for: loading
 // all twelve at start would cost the start-up time they take.
-// A bitmap as it is drawn. The build stores each one's pixels unpacked
-// (":/pictures/<id>.pic": "XVTPIC32", width, height, then 32-bit rows), so
-// a slide is shown straight from the program's image, not decoded and
-// converted each time; the bitmap itself is read where that is missing.
-QImage drawn_picture(int16_t id) {
-    QResource res(QStringLiteral(":/pictures/%1.pic").arg(id));
-    const bool in_place = res.isValid() && res.compressionAlgorithm() == QResource::NoCompression;
-    const QByteArray raw = in_place ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
-                                    : res.uncompressedData();
-    constexpr qsizetype HEADER = 16;
-    uint32_t size[2] = {0, 0};
-    if (raw.size() >= HEADER && raw.startsWith("XVTPIC32")) std::memcpy(size, raw.constData() + 8, sizeof size);
-    const qsizetype line = static_cast<qsizetype>(size[0]) * 4;
-    if (size[0] > 0 && size[0] <= 32767 && size[1] > 0 && size[1] <= 32767 &&
-        raw.size() == HEADER + line * static_cast<qsizetype>(size[1])) {
-        const auto* pixels = reinterpret_cast<const uchar*>(raw.constData() + HEADER);
-        QImage wrapped(pixels, static_cast<int>(size[0]), static_cast<int>(size[1]), line, QImage::Format_RGB32);
-        // Drawn from where it lies, which lasts as long as the program, when
-        // aligned as Qt wants it; else copied once.
-        if (!in_place || reinterpret_cast<uintptr_t>(pixels) % 4 != 0) return wrapped.copy();
-        return wrapped;
-    }
-    QImage img = QImage::fromData(resource_bytes(QStringLiteral(":/bitmaps/%1.bmp").arg(id)), "BMP");
-    return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
-}
-
 void ensure_face(const FONT& font) {
     auto& registered = backend().process.faces;
     int face = font.family == FF_FIXED ? 2 : font.family == FF_TIMES ? 1 : 0;
@@ -329,10 +302,12 @@ const QFontMetrics& font_metrics(const FONT& font, int dpi) { return metrics_of(
 PICTURE PLATFORM_LOAD_BITMAP(int32_t instance, int16_t id) {
     Backend& b = backend();
     if (instance == 0 || id <= 0 || b.testing.hidden_bitmaps.count(id)) return 0;
-    QImage img = drawn_picture(id);
+    // Read from where the resource lies, as a BMP: opening it as a file
+    // and guessing its format costs as much as decoding it.
+    QImage img = QImage::fromData(resource_bytes(QStringLiteral(":/bitmaps/%1.bmp").arg(id)), "BMP");
     if (img.isNull()) return 0;
     PICTURE pic = b.next.picture++;
-    b.drawing.pictures[pic] = img;
+    b.drawing.pictures[pic] = img.convertToFormat(QImage::Format_RGB32);
     return pic;
 }
 
