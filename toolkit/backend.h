@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backing.h"
 #include "xvt.h"
 #include "xvt_test.h"
 #include "xvt_tx.h"
@@ -58,8 +59,7 @@ struct WinRec {
 
     QPointer<QWidget> outer;   // the frame, or the client itself
     QPointer<QWidget> client;  // the widget whose area is the client area
-    QImage backing;            // what has been drawn; the client shows it
-    QColor background = Qt::white;  // the last clearing colour, shown where it grows
+    Backing backing;           // what has been drawn; the client shows it
     QImage first_frame;             // under test: the client as it first showed
     QMenuBar* menubar = nullptr;
     int16_t icon_id = 0;

@@ -190,9 +190,8 @@ void WIN_SET_BACK_COLOR(WINDOW win, COLOR color) {
 void CLEAR_WINDOW(WINDOW win, COLOR color) {
     WinRec* rec = drawable(win);
     if (!rec) return;
-    rec->background = qt_color(color);
-    rec->backing.fill(rec->background);
-    paint_now(rec, QRect(QPoint(0, 0), rec->backing.deviceIndependentSize().toSize()));
+    rec->backing.clear(qt_color(color));
+    paint_now(rec, QRect(QPoint(0, 0), rec->backing.size()));
 }
 
 void WIN_MOVE_TO(WINDOW win, PNT pnt) {
@@ -206,14 +205,16 @@ void WIN_DRAW_LINE(WINDOW win, PNT pnt) {
     rec->pen_pos = to;
     const CPEN& pen = rec->tools.pen;
     if (pen.pat == PAT_HOLLOW || pen.pat == PAT_NONE) return;
+    const QRect area = QRect(from, to).normalized().adjusted(-pen.width, -pen.width, pen.width, pen.width);
+    QImage& image = rec->backing.paint_on(area);
     if (pen.width <= 1) {
-        thin_line(rec->backing, from, to, qt_color(pen.color).rgb(), rec->tools.mode == M_XOR);
+        thin_line(image, from, to, qt_color(pen.color).rgb(), rec->tools.mode == M_XOR);
     } else {
-        QPainter p(&rec->backing);
+        QPainter p(&image);
         p.setPen(QPen(qt_color(pen.color), pen.width, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(from, to);
     }
-    paint_now(rec, QRect(from, to).normalized().adjusted(-pen.width, -pen.width, pen.width, pen.width));
+    paint_now(rec, area);
 }
 
 void WIN_DRAW_RECT(WINDOW win, const RCT* rct) {
@@ -221,7 +222,7 @@ void WIN_DRAW_RECT(WINDOW win, const RCT* rct) {
     if (!rec || !rct) return;
     QRect r = qrect(*rct).normalized();
     if (r.isEmpty()) return;
-    QPainter p(&rec->backing);
+    QPainter p(&rec->backing.paint_on(r));
     const DRAW_CTOOLS& t = rec->tools;
     if (t.brush.pat == PAT_SOLID) p.fillRect(r, qt_color(t.brush.color));
     if (t.pen.pat != PAT_HOLLOW && t.pen.pat != PAT_NONE) {
@@ -248,7 +249,8 @@ void WIN_DRAW_TEXT(WINDOW win, int16_t x, int16_t y, const char* text, int16_t l
     QString s = latin1(text, len < 0 ? -1 : static_cast<int>(strnlen(text, len)));
     const QFontMetrics& fm = metrics_of(rec->font);
     QRect box(x, y - fm.ascent(), fm.horizontalAdvance(s), fm.height());
-    QPainter p(&rec->backing);
+    // Accents and slanted strokes may reach past the line's box.
+    QPainter p(&rec->backing.paint_on(box.adjusted(0, -fm.height() / 2, 0, fm.height() / 2)));
     if (rec->tools.opaque_text) p.fillRect(box, qt_color(rec->tools.back_color));
     p.setFont(qt_font(rec->font));
     p.setPen(qt_color(rec->tools.fore_color));
@@ -334,7 +336,7 @@ void WIN_PICTURE_DRAW(WINDOW win, PICTURE pic, const RCT* dest) {
     }
     QRect r = qrect(*dest);
     if (r.isEmpty()) return;
-    QPainter p(&rec->backing);
+    QPainter p(&rec->backing.paint_on(r));
     p.drawImage(r, it->second);
     paint_now(rec, r);
 }

@@ -2,9 +2,6 @@
 // the window's backing image, turns Qt's input, resizing and focus into
 // event records, and delivers the E_UPDATE owed for an area from the event
 // loop; drawing itself goes to the backing image at once.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -24,49 +21,6 @@ int pixel_ratio(const WinRec* rec) {
     qreal dpr = rec->client ? rec->client->devicePixelRatioF() : qApp->devicePixelRatio();
     return std::max(1, qRound(dpr));
 }
-
-// The task window's image is the largest buffer the program has and lives
-// as long as it does. Mapped on a huge-page boundary and asked for in huge
-// pages, it costs a couple of page faults at start-up instead of hundreds;
-// mapped to its own size, its last part takes small pages rather than a
-// whole huge page more than it needs. Documents' images come and go, and
-// the allocator reusing their memory serves them better.
-QImage backing_image(QSize pixels, bool lifelong) {
-    constexpr size_t HUGE_PAGE = size_t{2} << 20;
-    const auto line = static_cast<size_t>(pixels.width()) * 4;
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t bytes = (line * static_cast<size_t>(pixels.height()) + page - 1) / page * page;
-#ifdef MADV_HUGEPAGE
-    if (lifelong && bytes >= HUGE_PAGE) {
-        void* reserved = mmap(nullptr, bytes + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (reserved != MAP_FAILED) {
-            auto* start = static_cast<uchar*>(reserved);
-            auto* aligned = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(start) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1));
-            if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
-            munmap(aligned + bytes, static_cast<size_t>(start + bytes + HUGE_PAGE - (aligned + bytes)));
-            madvise(aligned, bytes, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-            madvise(aligned, bytes, MADV_POPULATE_WRITE);  // the small pages too, in one call
-#endif
-            struct Mapping {
-                void* at;
-                size_t size;
-            };
-            auto* mapping = new Mapping{aligned, bytes};
-            return QImage(
-                aligned, pixels.width(), pixels.height(), static_cast<qsizetype>(line), QImage::Format_RGB32,
-                [](void* m) {
-                    auto* mapped = static_cast<Mapping*>(m);
-                    munmap(mapped->at, mapped->size);
-                    delete mapped;
-                },
-                mapping);
-        }
-    }
-#endif
-    return QImage(pixels, QImage::Format_RGB32);
-}
-
 
 int16_t navigation_key(int key) {
     switch (key) {
@@ -128,13 +82,9 @@ protected:
         QPainter p(this);
         WinRec* rec = find_window_quiet(win_);
         if (rec && !rec->backing.isNull()) {
-            qreal dpr = rec->backing.devicePixelRatio();
-            for (const QRect& r : e->region()) {
-                QRectF area(r);
-                p.drawImage(area, rec->backing, QRectF(area.topLeft() * dpr, area.size() * dpr));
-            }
+            for (const QRect& r : e->region()) rec->backing.show(p, r);
         } else
-            p.fillRect(e->rect(), rec ? rec->background : QColor(Qt::white));
+            p.fillRect(e->rect(), rec ? rec->backing.colour() : QColor(Qt::white));
         // The keyboard's place among the buttons, once the keyboard is in use.
         if (hasFocus() && rec && rec->tab_stop && backend().windows.focus_cues) draw_focus_ring(p, rec->backing);
     }
@@ -157,16 +107,12 @@ protected:
     // A dotted ring inside the bevel, every other pixel, as desktop buttons
     // have always marked it. It runs behind the picture: only pixels of the
     // button's face, the colour most of the ring lies on, are dotted.
-    void draw_focus_ring(QPainter& p, const QImage& backing) {
+    void draw_focus_ring(QPainter& p, const Backing& backing) {
         QRect ring = focus_ring_rect();
         std::vector<QPoint> dots;
         for (int x = ring.left(); x <= ring.right(); x += 2) dots.insert(dots.end(), {{x, ring.top()}, {x, ring.bottom()}});
         for (int y = ring.top(); y <= ring.bottom(); y += 2) dots.insert(dots.end(), {{ring.left(), y}, {ring.right(), y}});
-        qreal dpr = backing.devicePixelRatio();
-        auto under = [&](QPoint d) {
-            QPoint at = (QPointF(d) * dpr).toPoint();
-            return backing.valid(at) ? backing.pixel(at) : 0u;
-        };
+        auto under = [&](QPoint d) { return backing.pixel(d); };
         std::map<QRgb, int> seen;
         for (QPoint d : dots) ++seen[under(d)];
         QRgb face = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
@@ -300,20 +246,7 @@ void send_size(WINDOW win) {
     DISPATCH_EVENT(win, &ev);
 }
 
-bool resize_backing(WinRec* rec, QSize size) {
-    if (size.isEmpty()) size = QSize(1, 1);
-    int dpr = pixel_ratio(rec);
-    if (rec->backing.size() == size * dpr && qRound(rec->backing.devicePixelRatio()) == dpr) return false;
-    QImage grown = backing_image(size * dpr, rec->kind == W_TASK);
-    grown.setDevicePixelRatio(dpr);
-    grown.fill(rec->background);
-    if (!rec->backing.isNull()) {
-        QPainter p(&grown);
-        p.drawImage(0, 0, rec->backing);
-    }
-    rec->backing = grown;
-    return true;
-}
+bool resize_backing(WinRec* rec, QSize size) { return rec->backing.resize(size, pixel_ratio(rec), rec->kind == W_TASK); }
 
 QWidget* make_surface(WINDOW win, QWidget* parent) { return new Surface(win, parent); }
 

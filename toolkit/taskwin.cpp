@@ -236,7 +236,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
             frame->keep_maximized();
     }
     frame->lay_out();
-    rec->background = QColor(0x80, 0x80, 0x80);
+    rec->backing.clear(QColor(0x80, 0x80, 0x80));
     resize_backing(rec, client->size());
 
     if (!finish_creation(win)) return;

@@ -222,7 +222,7 @@ void draw(TxRec& t, bool caret_row = false) {
         outer = QRect(view.left(), view.top() + static_cast<int>(only - t.first) * lh, view.width(), lh) & view;
         if (outer.isEmpty()) return;
     }
-    QPainter p(&rec->backing);
+    QPainter p(&rec->backing.paint_on(outer));
     p.fillRect(outer, Qt::white);
     if (only < 0 && (t.attrs & TX_BORDER)) {
         p.setPen(Qt::black);

@@ -64,6 +64,46 @@ TEST_F(DrawingTest, RectanglesExcludeRightAndBottomAndFillWithTheBrush) {
     EXPECT_EQ(xvt_test_grab(w).at(15, 15), RGB_WHITE);
 }
 
+// A clear takes every row, drawn on before or not, and a new size keeps
+// what was drawn where it was, with the clearing colour around it.
+TEST_F(DrawingTest, AClearTakesEveryRowAndANewSizeKeepsTheDrawing) {
+    WINDOW w = make_window(60, 40, passive);
+    CLEAR_WINDOW(w, COLOR_WHITE);
+    set_pen(w, COLOR_BLACK);
+    CBRUSH brush{PAT_SOLID, COLOR_RED};
+    WIN_SET_CBRUSH(w, &brush);
+    RCT high{5, 5, 15, 25};
+    WIN_DRAW_RECT(w, &high);
+    CLEAR_WINDOW(w, COLOR_BLUE);
+    RCT low{25, 5, 35, 25};
+    WIN_DRAW_RECT(w, &low);
+    XVT_TEST_IMAGE img = xvt_test_grab(w);
+    EXPECT_EQ(img.at(10, 10), RGB_BLUE) << "drawn before the clear";
+    EXPECT_EQ(img.at(10, 30), RGB_RED);
+    EXPECT_EQ(img.at(40, 30), RGB_BLUE) << "beside the drawing, on its rows";
+    EXPECT_EQ(img.at(10, 20), RGB_BLUE) << "never drawn on";
+
+    RCT bigger{0, 0, 80, 90};
+    MOVE_WINDOW(w, &bigger);
+    xvt_test_process_events();
+    img = xvt_test_grab(w);
+    ASSERT_EQ(img.width, 90);
+    ASSERT_EQ(img.height, 80);
+    EXPECT_EQ(img.at(10, 30), RGB_RED) << "kept";
+    EXPECT_EQ(img.at(5, 25), RGB_BLACK) << "kept";
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{75, 30}, {10, 70}, {75, 70}, {10, 10}})
+        EXPECT_EQ(img.at(x, y), RGB_BLUE) << x << "," << y;
+
+    RCT smaller{0, 0, 30, 20};
+    MOVE_WINDOW(w, &smaller);
+    MOVE_WINDOW(w, &bigger);
+    xvt_test_process_events();
+    img = xvt_test_grab(w);
+    EXPECT_EQ(img.at(10, 27), RGB_RED) << "what still fitted";
+    EXPECT_EQ(img.at(10, 32), RGB_BLUE) << "cut off by the smaller size";
+    EXPECT_EQ(img.at(22, 27), RGB_BLUE) << "cut off by the smaller size";
+}
+
 TEST_F(DrawingTest, TextDrawsOnItsBaselineInTheForeColour) {
     WINDOW w = make_window(200, 60, passive);
     CLEAR_WINDOW(w, COLOR_WHITE);
