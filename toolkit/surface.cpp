@@ -89,11 +89,12 @@ protected:
         if (hasFocus() && rec && rec->tab_stop && backend().windows.focus_cues) draw_focus_ring(p, rec->backing);
     }
 
-    // Only the ring's pixels change with the keyboard, and only a Tab stop
-    // has one: a document's text is not repainted whole for it.
+    // Only the ring's pixels change with the keyboard, only a Tab stop has
+    // one, and only once the keyboard is in use: a document's text is not
+    // repainted whole for it.
     void update_focus_ring() {
         WinRec* rec = find_window_quiet(win_);
-        if (!rec || !rec->tab_stop) return;
+        if (!rec || !rec->tab_stop || !backend().windows.focus_cues) return;
         const QRect ring = focus_ring_rect();
         QRegion edges;
         edges += QRect(ring.left(), ring.top(), ring.width(), 1);
