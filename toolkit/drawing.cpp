@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "backend.h"
+#include "bmp.h"
 
 namespace {
 
@@ -304,12 +305,14 @@ const QFontMetrics& font_metrics(const FONT& font, int dpi) { return metrics_of(
 PICTURE PLATFORM_LOAD_BITMAP(int32_t instance, int16_t id) {
     Backend& b = backend();
     if (instance == 0 || id <= 0 || b.testing.hidden_bitmaps.count(id)) return 0;
-    // Read from where the resource lies, as a BMP: opening it as a file
-    // and guessing its format costs as much as decoding it.
-    QImage img = QImage::fromData(resource_bytes(QStringLiteral(":/bitmaps/%1.bmp").arg(id)), "BMP");
+    // Read from where the resource lies: opening it as a file and guessing
+    // its format costs as much as decoding it.
+    const QByteArray bytes = resource_bytes(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    QImage img = decode_bmp(bytes);
+    if (img.isNull()) img = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
     if (img.isNull()) return 0;
     PICTURE pic = b.next.picture++;
-    b.drawing.pictures[pic] = img.convertToFormat(QImage::Format_RGB32);
+    b.drawing.pictures[pic] = img;
     return pic;
 }
 

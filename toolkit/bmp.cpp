@@ -1,0 +1,77 @@
+// The program's pictures are all plain Windows bitmaps. Reading them here,
+// in one pass into the pixels that are drawn, costs a fraction of a general
+// image reader followed by a conversion, and a slide is read every time it
+// is shown.
+#include "bmp.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+uint32_t u16(const uchar* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
+uint32_t u32(const uchar* p) { return u16(p) | u16(p + 2) << 16; }
+
+constexpr size_t FILE_HEADER = 14;
+constexpr uint32_t BI_RGB = 0;
+constexpr int64_t MAX_SIDE = 32767;
+
+}  // namespace
+
+QImage decode_bmp(QByteArrayView bytes) {
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const auto size = static_cast<size_t>(bytes.size());
+    if (size < FILE_HEADER + 40 || data[0] != 'B' || data[1] != 'M') return {};
+    const uchar* info = data + FILE_HEADER;
+    const size_t info_size = u32(info);
+    const auto width = static_cast<int64_t>(static_cast<int32_t>(u32(info + 4)));
+    const auto stored_height = static_cast<int64_t>(static_cast<int32_t>(u32(info + 8)));
+    const uint32_t bits = u16(info + 14), compression = u32(info + 16);
+    uint32_t colours = u32(info + 32);
+    const bool top_down = stored_height < 0;
+    const int64_t height = top_down ? -stored_height : stored_height;
+    if (info_size < 40 || info_size > size - FILE_HEADER || u16(info + 12) != 1 || compression != BI_RGB) return {};
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return {};
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
+
+    // The colour table, B G R and a spare byte an entry, right after the header.
+    QRgb table[256];
+    std::fill(std::begin(table), std::end(table), qRgb(0, 0, 0));
+    if (bits <= 8) {
+        const uint32_t most = 1u << bits;
+        if (colours == 0 || colours > most) colours = most;
+        const size_t at = FILE_HEADER + info_size;
+        if (at + size_t{colours} * 4 > size) return {};
+        for (uint32_t i = 0; i < colours; ++i) {
+            const uchar* e = data + at + size_t{i} * 4;
+            table[i] = qRgb(e[2], e[1], e[0]);
+        }
+    }
+    const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    const size_t offset = u32(data + 10);
+    if (offset > size || stride * static_cast<size_t>(height) > size - offset) return {};
+
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    for (int64_t y = 0; y < height; ++y) {
+        const uchar* src = data + offset + stride * static_cast<size_t>(top_down ? y : height - 1 - y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        switch (bits) {
+            case 1:
+                for (int64_t x = 0; x < width; ++x) out[x] = table[(src[x >> 3] >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                for (int64_t x = 0; x < width; ++x) out[x] = table[(src[x >> 1] >> (x & 1 ? 0 : 4)) & 0xF];
+                break;
+            case 8:
+                for (int64_t x = 0; x < width; ++x) out[x] = table[src[x]];
+                break;
+            default: {
+                const int step = static_cast<int>(bits / 8);
+                for (int64_t x = 0; x < width; ++x, src += step) out[x] = qRgb(src[2], src[1], src[0]);
+            }
+        }
+    }
+    return image;
+}
