@@ -318,13 +318,11 @@ void deliver(WINDOW win, EVENT& ev);
 // closed itself meanwhile (windows.cpp).
 WINDOW finish_creation(WINDOW win);
 // The drawing surface (surface.cpp): a drawable client area; its backing
-// image grown or shrunk to a size; E_SIZE when its size changed; the
-// E_UPDATEs owed, and those their drawing owes in turn, delivered now.
+// image grown or shrunk to a size; E_SIZE when its size changed.
 QWidget* make_surface(WINDOW win, QWidget* parent);
 // Whether the image changed: a new size or pixel ratio.
 bool resize_backing(WinRec* rec, QSize size);
 void send_size(WINDOW win);
-void deliver_owed_updates();
 // Quitting (quitting.cpp): E_QUIT for the program, or held until its task
 // window is ready; false when a query was refused. The session manager and
 // the signals that ask it are listened to once the task window is made.

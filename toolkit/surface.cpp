@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
@@ -20,6 +21,13 @@ const QEvent::Type kUpdateEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 int pixel_ratio(const WinRec* rec) {
     qreal dpr = rec->client ? rec->client->devicePixelRatioF() : qApp->devicePixelRatio();
     return std::max(1, qRound(dpr));
+}
+
+bool before_first_frame() {
+    WinRec* task = find_window_quiet(backend().windows.task);
+    if (!task || !task->outer) return false;
+    const QWindow* shown = task->outer->windowHandle();
+    return !shown || !shown->isExposed();
 }
 
 int16_t navigation_key(int key) {
@@ -60,7 +68,11 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() == kUpdateEvent) {
-            flush_update();
+            // Until the task window first shows, what is owed waits for the
+            // paint that shows it, and is drawn at the size the window has
+            // then: a window manager, or the platform adding a frame, may
+            // give it another one as it appears.
+            if (!before_first_frame()) flush_update();
             return true;
         }
         // Tab is taken for focus moves before keyPressEvent sees it.
@@ -268,8 +280,4 @@ void invalidate(WinRec* rec, const QRect& area) {
 void paint_now(WinRec* rec, const QRect& area) {
     // Drawn inside the paint event that shows it: no second paint needed.
     if (rec->client && !rec->painting.contains(area)) rec->client->update(area);
-}
-
-void deliver_owed_updates() {
-    for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents(nullptr, kUpdateEvent);
 }

@@ -22,12 +22,11 @@ WINDOW finish_creation(WINDOW win) {
     }
     send_size(win);
     if ((rec = find_window_quiet(win)) && rec->client) invalidate(rec, rec->client->rect());
-    if (task && shown) {
-        // Its first frame shows everything it holds: the program and its
-        // child windows draw before the window appears.
-        deliver_owed_updates();
-        if ((rec = find_window_quiet(win)) && rec->outer) rec->outer->show();
-    }
+    // Its first frame still shows everything it holds: what the window and
+    // its child windows owe is drawn in the paint that first shows them, at
+    // the size the window then has, which a window manager (or the platform,
+    // adding a frame) may only give it as it appears.
+    if (task && shown && (rec = find_window_quiet(win)) && rec->outer) rec->outer->show();
     return find_window_quiet(win) ? win : 0;
 }
 
