@@ -1,6 +1,7 @@
 // Start-up to the first slide painted: copies of this program started as
 // children, the demonstration's own start-up against a plain Qt program
 // showing the same first frame, and one showing the slide alone.
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -60,6 +61,32 @@ StartupRun startup_run(const std::string& self, const char* kind) {
     return run;
 }
 
+// Pins this process, and so every child it starts, to the processor it is
+// on, until it goes. A virtual machine's processors may differ in speed (one
+// of this machine's two runs a start a quarter slower than the other), and
+// children started in turn land on them in turn: which side drew the slow
+// one decided the row.
+class OneProcessor {
+public:
+    OneProcessor() {
+        const int cpu = sched_getcpu();
+        if (cpu < 0 || sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessor() {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t saved_{};
+    bool pinned_ = false;
+};
+
 }  // namespace
 
 int demo_startup_child(int argc, char** argv, int report_fd) {
@@ -75,6 +102,7 @@ StartupResult bench_startup(const Options& opt) {
     std::string self = self_path();
     const char* const kinds[] = {"demo", "fair", "slide"};
     std::vector<double> total[3], before_main[3];
+    OneProcessor pinned;
     // One untimed run each fills the page cache.
     for (const char* kind : kinds)
         if (!startup_run(self, kind).ok) return {};
