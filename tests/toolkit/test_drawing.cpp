@@ -10,6 +10,11 @@ void set_pen(WINDOW w, COLOR color, int16_t width = 1) {
     WIN_SET_CPEN(w, &pen);
 }
 
+void set_brush(WINDOW w, COLOR color, int16_t pat = PAT_SOLID) {
+    CBRUSH brush{pat, color};
+    WIN_SET_CBRUSH(w, &brush);
+}
+
 TEST_F(DrawingTest, DrawingOutsideUpdateShowsAtOnce) {
     WINDOW w = make_window(60, 40, passive);
     CLEAR_WINDOW(w, COLOR_BLUE);
@@ -46,8 +51,7 @@ TEST_F(DrawingTest, RectanglesExcludeRightAndBottomAndFillWithTheBrush) {
     WINDOW w = make_window(40, 40, passive);
     CLEAR_WINDOW(w, COLOR_WHITE);
     set_pen(w, COLOR_BLACK);
-    CBRUSH brush{PAT_SOLID, COLOR_RED};
-    WIN_SET_CBRUSH(w, &brush);
+    set_brush(w, COLOR_RED);
     RCT r{10, 5, 20, 25};
     WIN_DRAW_RECT(w, &r);
     XVT_TEST_IMAGE img = xvt_test_grab(w);
@@ -57,8 +61,7 @@ TEST_F(DrawingTest, RectanglesExcludeRightAndBottomAndFillWithTheBrush) {
     EXPECT_EQ(img.at(24, 20), RGB_WHITE);
     EXPECT_EQ(img.at(15, 15), RGB_RED);
 
-    brush.pat = PAT_HOLLOW;
-    WIN_SET_CBRUSH(w, &brush);
+    set_brush(w, COLOR_RED, PAT_HOLLOW);
     CLEAR_WINDOW(w, COLOR_WHITE);
     WIN_DRAW_RECT(w, &r);
     EXPECT_EQ(xvt_test_grab(w).at(15, 15), RGB_WHITE);
@@ -70,8 +73,7 @@ TEST_F(DrawingTest, AClearTakesEveryRowAndANewSizeKeepsTheDrawing) {
     WINDOW w = make_window(60, 40, passive);
     CLEAR_WINDOW(w, COLOR_WHITE);
     set_pen(w, COLOR_BLACK);
-    CBRUSH brush{PAT_SOLID, COLOR_RED};
-    WIN_SET_CBRUSH(w, &brush);
+    set_brush(w, COLOR_RED);
     RCT high{5, 5, 15, 25};
     WIN_DRAW_RECT(w, &high);
     CLEAR_WINDOW(w, COLOR_BLUE);
