@@ -51,6 +51,11 @@ owned() {
 for _ in $(seq 1 100); do owned && break; sleep 0.05; done
 owned || fail "the accessibility bus never came up: $(tail -3 "$work/launcher.log")"
 
+# The server xvfb-run started answers before the program is asked to use it
+# (once, on a busy machine, the program could not reach it).
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xdpyinfo >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
+
 "$demo" >"$work/demo.log" 2>&1 &
 demo_pid=$!
 code=0
