@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 resources=$here/../resources
 
 if [ -z "${ATSPI_INSIDE_XVFB:-}" ]; then
-    exec env ATSPI_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
+    exec env ATSPI_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-noreset -screen 0 1024x768x24" "$0" "$@"
 fi
 # Nothing from the caller's session may leak in: no platform, no switch.
 unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY AT_SPI_BUS_ADDRESS
@@ -50,11 +50,6 @@ owned() {
 }
 for _ in $(seq 1 100); do owned && break; sleep 0.05; done
 owned || fail "the accessibility bus never came up: $(tail -3 "$work/launcher.log")"
-
-# The server xvfb-run started answers before the program is asked to use it
-# (once, on a busy machine, the program could not reach it).
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
 
 "$demo" >"$work/demo.log" 2>&1 &
 demo_pid=$!

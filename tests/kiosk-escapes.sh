@@ -12,7 +12,7 @@ height=768
 
 if [ -z "${KIOSK_INSIDE_XVFB:-}" ]; then
     exec env KIOSK_INSIDE_XVFB=1 xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" \
-        -s "-screen 0 ${width}x${height}x24" "$0" "$@"
+        -s "-noreset -screen 0 ${width}x${height}x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 

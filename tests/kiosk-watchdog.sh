@@ -20,7 +20,7 @@ if [ -z "${KIOSK_INSIDE_NS:-}" ]; then
         exit 0
     fi
     exec env KIOSK_INSIDE_NS=1 unshare --mount --propagation private \
-        xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" -s "-screen 0 800x600x24" "$0" "$@"
+        xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" -s "-noreset -screen 0 800x600x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 

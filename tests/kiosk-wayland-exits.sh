@@ -14,7 +14,7 @@ height=600
 
 if [ -z "${KIOSK_INSIDE_XVFB:-}" ]; then
     exec env KIOSK_INSIDE_XVFB=1 xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" \
-        -s "-screen 0 $((width + 100))x$((height + 100))x24" "$0" "$@"
+        -s "-noreset -screen 0 $((width + 100))x$((height + 100))x24" "$0" "$@"
 fi
 
 # shellcheck source=tests/lib.sh

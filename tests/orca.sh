@@ -77,7 +77,7 @@ export CUPS_SERVER=$work/no-cups.sock
 first=${ORCA_DISPLAY:-$((100 + $$ % 800))}
 for n in $(seq "$first" "$((first + 39))"); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    Xvfb ":$n" -noreset -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
     started
     for _ in $(seq 1 100); do
         alive "$!" || break

@@ -8,7 +8,7 @@ set -euo pipefail
 demo=${1:?usage: session-bus.sh path/to/tarvex_demo}
 
 if [ -z "${BUS_INSIDE_XVFB:-}" ]; then
-    exec env BUS_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 800x600x24" "$0" "$@"
+    exec env BUS_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-noreset -screen 0 800x600x24" "$0" "$@"
 fi
 work=$(mktemp -d)
 bus_pid=""

@@ -15,7 +15,7 @@ width=1024
 height=768
 
 if [ -z "${KIOSK_INSIDE_XVFB:-}" ]; then
-    exec env KIOSK_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 ${width}x${height}x24" "$0" "$@"
+    exec env KIOSK_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-noreset -screen 0 ${width}x${height}x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 

@@ -13,7 +13,7 @@ height=768
 if [ -z "${SMOKE_INSIDE_XVFB:-}" ]; then
     # Two xvfb-run -a started together both take :99; starting each search
     # at its own number keeps parallel tests on servers of their own.
-    exec env SMOKE_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 ${width}x${height}x24" "$0" "$@"
+    exec env SMOKE_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-noreset -screen 0 ${width}x${height}x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 mode=bare
