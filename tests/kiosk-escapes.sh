@@ -123,7 +123,7 @@ echo "kiosk escapes ($escape): back on desktop $(current_desktop)"
 code=0
 xdotool key --clearmodifiers ctrl+alt+q
 within 50 sh -c "! kill -0 $demo_pid 2>/dev/null" || fail "Ctrl+Alt+Q did not end it"
-wait "$demo_pid" || code=$?
+reap "$demo_pid" || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Alt+Q ended it with exit code $code"
 
 escape="without --kiosk"

@@ -63,7 +63,7 @@ for run in $(seq 1 "$runs"); do
 $where}"
     fi
     code=0
-    wait "$pid" || code=$?
+    reap "$pid" || code=$?
     [ "$code" -eq 0 ] || fail "run $run: exit code $code: $(grep -v '^\[' "$log" | tail -3)"
 done
 echo "kiosk wayland exits: $runs of $runs kiosk runs under weston ended by Ctrl+Alt+Q with exit code 0"

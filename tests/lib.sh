@@ -9,6 +9,17 @@ make_work() {
     trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 }
 
+# Waits for a process of $pids to end, takes it off the list and returns
+# its exit code: once ended, its number may soon be another process's, on a
+# busy machine within the test, which the cleanup must then not kill.
+reap() {
+    local code=0 p kept=()
+    wait "$1" || code=$?
+    for p in "${pids[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+    pids=("${kept[@]}")
+    return "$code"
+}
+
 # Runs a command every tenth of a second until it succeeds, at most N times:
 # within N command...
 within() {

@@ -52,7 +52,7 @@ ended_by_sigterm() {
     kill -TERM "$demo_pid"
     within_5s sh -c "! kill -0 $demo_pid 2>/dev/null" || fail "SIGTERM did not end it"
     local code=0
-    wait "$demo_pid" || code=$?
+    reap "$demo_pid" || code=$?
     [ "$code" -eq 0 ] || fail "SIGTERM ended it with exit code $code"
 }
 
@@ -120,7 +120,7 @@ echo "smoke kiosk ($mode): a document and a menu left open were gone after $idle
 code=0
 xdotool key --clearmodifiers ctrl+alt+q
 within_5s sh -c "! kill -0 $demo_pid 2>/dev/null" || fail "Ctrl+Alt+Q did not end it"
-wait "$demo_pid" || code=$?
+reap "$demo_pid" || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Alt+Q ended it with exit code $code: $(tail -5 "$work/x11.log")"
 echo "smoke kiosk ($mode): Alt+F4 refused, Ctrl+Alt+Q ended it with exit code 0"
 
