@@ -346,6 +346,7 @@ inline RCT rct_of(const QRect& g) {
 // for; a maximize function offered to an X window manager while it places a
 // window that shows no maximize button.
 bool window_manager_running();
+bool on_wayland();
 bool platform_grants_mouse_grab();
 bool platform_places_windows();
 void offer_maximize(QWidget* window, bool offer);

@@ -56,13 +56,14 @@ bool window_manager_running() {
 }
 
 bool platform_grants_mouse_grab() {
-    const QString platform = QGuiApplication::platformName();
     // Wayland grabs the pointer for popup menus only; the offscreen
     // platform has no pointer.
-    return !platform.startsWith(QLatin1String("wayland")) && platform != QLatin1String("offscreen");
+    return !on_wayland() && QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
-bool platform_places_windows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool on_wayland() { return qApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+bool platform_places_windows() { return !on_wayland(); }
 
 void offer_maximize(QWidget* window, bool offer) {
     // Only an X window manager reads the functions a window offers from its

@@ -190,7 +190,7 @@ int main(int argc, char* argv[]) {
     // wl_display_read_events waiting for a reader that never reads (about
     // one exit in ten under weston): the compositor frees everything of a
     // client whose connection closes, so the process ends here instead.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (on_wayland()) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

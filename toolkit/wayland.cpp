@@ -76,8 +76,6 @@ Compositor& compositor() {
     return c;
 }
 
-bool on_wayland() { return qApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 bool open_client(Client& c) {
     void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;

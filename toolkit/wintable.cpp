@@ -49,6 +49,12 @@ void erase_record(WINDOW win) {
     QPointer<QWidget> widget = it->second->outer;
     b.windows.table.erase(it);
     std::erase(b.windows.order, win);
+    // As the program ends on Wayland its windows stay up: the process ends
+    // next and the compositor takes them down with it. Taking them down
+    // here races Qt 6.4's Wayland event thread over a pending frame
+    // callback, which libwayland ends with an abort (seen once in CI).
+    const WinRec* task = find_window_quiet(b.windows.task);
+    if (on_wayland() && !b.process.test_mode && (win == b.windows.task || (task && task->closing))) return;
     if (widget) {
         widget->hide();
         widget->deleteLater();
