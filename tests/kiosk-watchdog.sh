@@ -32,6 +32,13 @@ manager=""
 cleanup() {
     if [ -n "$manager" ]; then
         systemctl --user kill --signal=KILL "$unit_name" >/dev/null 2>&1 || true
+        # Told to exit, the manager stops what it started, the session bus
+        # among them; killed, it would leave them running for good.
+        systemctl --user exit >/dev/null 2>&1 || true
+        for _ in $(seq 1 50); do
+            [ -r "/proc/$manager/stat" ] && [ "$(cut -d' ' -f3 "/proc/$manager/stat")" != Z ] || break
+            sleep 0.1
+        done
         kill -9 "$manager" 2>/dev/null || true
     fi
     wait 2>/dev/null || true
