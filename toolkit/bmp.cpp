@@ -5,7 +5,9 @@
 #include "bmp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -52,18 +54,29 @@ QImage decode_bmp(QByteArrayView bytes) {
     const size_t offset = u32(data + 10);
     if (offset > size || stride * static_cast<size_t>(height) > size - offset) return {};
 
+    // Every slide has four bits a pixel: a byte's two pixels are looked up
+    // and stored as one pair.
+    std::array<std::array<QRgb, 2>, 256> pairs;
+    if (bits == 4)
+        for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = {table[i >> 4], table[i & 0xF]};
+
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (image.isNull()) return {};
+    uchar* first_row = image.bits();
+    const auto row_bytes = static_cast<size_t>(image.bytesPerLine());
     for (int64_t y = 0; y < height; ++y) {
         const uchar* src = data + offset + stride * static_cast<size_t>(top_down ? y : height - 1 - y);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        auto* out = reinterpret_cast<QRgb*>(first_row + row_bytes * static_cast<size_t>(y));
         switch (bits) {
             case 1:
                 for (int64_t x = 0; x < width; ++x) out[x] = table[(src[x >> 3] >> (7 - (x & 7))) & 1];
                 break;
-            case 4:
-                for (int64_t x = 0; x < width; ++x) out[x] = table[(src[x >> 1] >> (x & 1 ? 0 : 4)) & 0xF];
+            case 4: {
+                const int64_t whole = width / 2;
+                for (int64_t i = 0; i < whole; ++i) std::memcpy(out + 2 * i, pairs[src[i]].data(), sizeof pairs[0]);
+                if (width & 1) out[width - 1] = table[src[whole] >> 4];
                 break;
+            }
             case 8:
                 for (int64_t x = 0; x < width; ++x) out[x] = table[src[x]];
                 break;
