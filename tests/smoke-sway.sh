@@ -83,8 +83,9 @@ def walk(n):
 walk(json.load(sys.stdin))'
 }
 
-# Some text on each of the caption's two lines, and its frame's bottom
-# line, at the bottom of the window.
+# Some text on the paper of each of the caption's two lines, and its
+# frame's bottom line, at the bottom of the window. A surface not drawn yet
+# is black: dark like a line of text, but with no paper around it.
 caption_whole() {
     local x=$1 y=$2 h=$3 shot=$runtime/shot.png bottom frame line1 line2
     "${in_session[@]}" grim "$shot" 2>/dev/null || return 1
@@ -93,28 +94,28 @@ caption_whole() {
     line1=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 43))" -threshold 50% -format "%[fx:mean]" info:)
     line2=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 25))" -threshold 50% -format "%[fx:mean]" info:)
     echo "frame $frame, lines $line1 $line2 white"
-    awk -v f="$frame" -v a="$line1" -v b="$line2" 'BEGIN { exit !(f < 0.05 && a < 0.97 && b < 0.97) }'
+    awk -v f="$frame" -v a="$line1" -v b="$line2" 'BEGIN { exit !(f < 0.05 && a > 0.3 && a < 0.97 && b > 0.3 && b < 0.97) }'
 }
 
 # Waits until the window is placed within the output and shows its whole
 # caption at the bottom.
 check_placed() {
-    local geometry="" seen="" x y w h
+    local geometry="" seen="" whole="" x y w h
     for _ in $(seq 1 100); do
         kill -0 "$demo_pid" 2>/dev/null || fail "the program ended early: $(grep -v '^\[' "$runtime/demo.log" | tail -3)"
         geometry=$(placed || true)
         if [ -n "$geometry" ]; then
             read -r x y w h <<<"$geometry"
-            [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] && seen=$(caption_whole "$x" "$y" "$h") && break
+            if [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ]; then
+                seen=$(caption_whole "$x" "$y" "$h") && whole=1 && break
+            fi
         fi
         sleep 0.1
     done
     [ -n "$geometry" ] || fail "the window never appeared"
-    read -r x y w h <<<"$geometry"
     [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] ||
         fail "the window is not within the ${width}x${height} output: ${w}x${h}+${x}+${y}"
-    caption_whole "$x" "$y" "$h" >/dev/null ||
-        fail "the caption is not whole at the bottom of ${w}x${h}+${x}+${y}: $seen"
+    [ -n "$whole" ] || fail "the caption is not whole at the bottom of ${w}x${h}+${x}+${y}: $seen"
     echo "smoke (sway): tiled at ${w}x${h}+${x}+${y} on ${width}x${height}, the caption's two lines shown"
 }
 
