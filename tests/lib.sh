@@ -31,3 +31,16 @@ within() {
     done
     return 1
 }
+
+# Whether the screenshot shows the caption whole at the bottom of a window
+# whose client area starts at x and ends at y `bottom`: its frame's bottom
+# line, and some text on the paper of each of its two lines. Prints what it
+# saw. A surface not drawn yet is black: dark like text, with no paper.
+caption_in() {
+    local shot=$1 x=$2 bottom=$3 frame line1 line2
+    frame=$(convert "$shot" -crop "200x1+$((x + 2))+$((bottom - 4))" -threshold 50% -format "%[fx:mean]" info:)
+    line1=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 43))" -threshold 50% -format "%[fx:mean]" info:)
+    line2=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 25))" -threshold 50% -format "%[fx:mean]" info:)
+    echo "frame $frame, lines $line1 $line2 white"
+    awk -v f="$frame" -v a="$line1" -v b="$line2" 'BEGIN { exit !(f < 0.05 && a > 0.3 && a < 0.97 && b > 0.3 && b < 0.97) }'
+}

@@ -10,6 +10,8 @@ set -euo pipefail
 demo=${1:?usage: smoke-sway.sh path/to/tarvex_demo}
 width=1280
 height=800
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 runtime=$(mktemp -d)
 sway_pid=""
@@ -83,18 +85,10 @@ def walk(n):
 walk(json.load(sys.stdin))'
 }
 
-# Some text on the paper of each of the caption's two lines, and its
-# frame's bottom line, at the bottom of the window. A surface not drawn yet
-# is black: dark like a line of text, but with no paper around it.
 caption_whole() {
-    local x=$1 y=$2 h=$3 shot=$runtime/shot.png bottom frame line1 line2
+    local shot=$runtime/shot.png
     "${in_session[@]}" grim "$shot" 2>/dev/null || return 1
-    bottom=$((y + h))
-    frame=$(convert "$shot" -crop "200x1+$((x + 2))+$((bottom - 4))" -threshold 50% -format "%[fx:mean]" info:)
-    line1=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 43))" -threshold 50% -format "%[fx:mean]" info:)
-    line2=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 25))" -threshold 50% -format "%[fx:mean]" info:)
-    echo "frame $frame, lines $line1 $line2 white"
-    awk -v f="$frame" -v a="$line1" -v b="$line2" 'BEGIN { exit !(f < 0.05 && a > 0.3 && a < 0.97 && b > 0.3 && b < 0.97) }'
+    caption_in "$shot" "$1" $(($2 + $3))
 }
 
 # Waits until the window is placed within the output and shows its whole

@@ -17,6 +17,8 @@ if [ -z "${SMOKE_INSIDE_XVFB:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 mode=bare
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 fail() {
     echo "smoke ($mode): $*" >&2
@@ -63,21 +65,19 @@ check_fills_screen() {
     echo "smoke ($mode): the window fills the screen and shows both caption lines"
 }
 
-# The caption band runs along the bottom of the client area, 45 pixels high:
-# its frame's bottom line and some text on each of its two lines must be on
-# the screen.
+# The caption band runs along the bottom of the client area, 45 pixels high;
+# the window may show a moment before it is drawn.
 check_caption() {
-    local x=$1 y=$2 w=$3 h=$4 shot bottom
+    local x=$1 y=$2 shot seen=""
     shot=$(mktemp --suffix=.png)
-    import -window root "$shot"
-    bottom=$((y + h))
-    local frame line1 line2
-    frame=$(convert "$shot" -crop "200x1+$((x + 2))+$((bottom - 4))" -threshold 50% -format "%[fx:mean]" info:)
-    line1=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 43))" -threshold 50% -format "%[fx:mean]" info:)
-    line2=$(convert "$shot" -crop "400x17+$((x + 5))+$((bottom - 25))" -threshold 50% -format "%[fx:mean]" info:)
+    for _ in $(seq 1 30); do
+        import -window root "$shot"
+        seen=$(caption_in "$shot" "$x" $((y + $4))) && break
+        seen="not whole ($seen)"
+        sleep 0.1
+    done
     rm -f "$shot"
-    awk -v f="$frame" -v a="$line1" -v b="$line2" 'BEGIN { exit !(f < 0.05 && a < 0.97 && b < 0.97) }' ||
-        fail "the caption is not whole on the screen (frame $frame, lines $line1 $line2 white)" || return 1
+    [[ $seen != "not whole"* ]] || fail "the caption is $seen on the screen" || return 1
 }
 
 run_and_end() {
