@@ -68,16 +68,15 @@ check_fills_screen() {
 # The caption band runs along the bottom of the client area, 45 pixels high;
 # the window may show a moment before it is drawn.
 check_caption() {
-    local x=$1 y=$2 shot seen=""
+    local x=$1 y=$2 shot seen="" whole=""
     shot=$(mktemp --suffix=.png)
     for _ in $(seq 1 30); do
         import -window root "$shot"
-        seen=$(caption_in "$shot" "$x" $((y + $4))) && break
-        seen="not whole ($seen)"
+        seen=$(caption_in "$shot" "$x" $((y + $4))) && whole=1 && break
         sleep 0.1
     done
     rm -f "$shot"
-    [[ $seen != "not whole"* ]] || fail "the caption is $seen on the screen" || return 1
+    [ -n "$whole" ] || fail "the caption is not whole on the screen ($seen)" || return 1
 }
 
 run_and_end() {
