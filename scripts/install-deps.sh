@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12, when it is
-# missing. Runs apt-get only if a package is absent.
+# Installs what building, running and testing need on Debian 12 or 13, when
+# it is missing. Runs apt-get only if a package is absent.
 set -euo pipefail
+
+# The few names the two releases spell differently.
+. /etc/os-release
+case "${VERSION_CODENAME:-}" in
+    bookworm)
+        clang_rt=libclang-rt-14-dev
+        liberation=fonts-liberation2  # 2.1 faces; fonts-liberation is 1.07 here
+        ;;
+    trixie)
+        clang_rt=libclang-rt-19-dev
+        liberation=fonts-liberation   # the 2.1 faces; fonts-liberation2 only points here
+        ;;
+    *)
+        echo "install-deps: Debian 12 (bookworm) or 13 (trixie) is needed; this is ${PRETTY_NAME:-unknown}" >&2
+        exit 1
+        ;;
+esac
 
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev            # the toolkit's platform
-    fonts-liberation2                 # faces built into the program
+    "$liberation"                     # faces built into the program
     libgtest-dev                      # tests
     dbus-daemon                       # a private session bus for the screen-saver tests (and xfwm4)
-    clang libclang-rt-14-dev          # fuzzing with libFuzzer
+    clang "$clang_rt"                 # fuzzing with libFuzzer
     xvfb xauth x11-utils xdotool      # the end-to-end smoke test
     openbox xfwm4                     # ... under window managers
     python3-xlib                      # ... with a panel that reserves the screen's bottom

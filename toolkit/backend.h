@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "backing.h"
+#include "children.h"
 #include "xvt.h"
 #include "xvt_test.h"
 #include "xvt_tx.h"
@@ -470,3 +471,4 @@ void end_print_job();
 void end_screen_saver();
 // The task window's first frame is on screen: what waited for it goes ahead.
 void first_frame_up();
+

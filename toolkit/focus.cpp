@@ -7,6 +7,7 @@
 // bounces through the controls being closed or rests on nothing.
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "backend.h"
 #include "keys.h"

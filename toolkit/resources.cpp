@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>

@@ -8,13 +8,14 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "backend.h"
-#include "notebox.h"
 #include "keys.h"
+#include "notebox.h"
 
 namespace {
 
@@ -298,7 +299,8 @@ std::vector<std::string> xvt_test_leftovers() {
     std::vector<std::string> out;
     for (WINDOW h : b.windows.order)
         if (WinRec* rec = find_window_quiet(h))
-            out.push_back("window " + std::to_string(h) + " \"" + rec->title + "\" of kind " + std::to_string(rec->kind));
+            out.push_back("window " + std::to_string(h) + " \"" + rec->title + "\" of kind " +
+                          std::to_string(rec->kind));
     for (const auto& [id, timer] : b.timers)
         out.push_back("timer " + std::to_string(id) + " of window " + std::to_string(timer.win));
     for (const auto& [tx, rec] : b.text_edits.table)

@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 #include "backend.h"
 
@@ -120,7 +121,7 @@ int add_title_strip(QWidget* window, bool minimize) {
 namespace {
 
 TitleStrip* strip_of(const QWidget* window) {
-    return window ? window->findChild<TitleStrip*>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly) : nullptr;
+    return own_child<TitleStrip>(window, kStripName);
 }
 
 std::vector<QToolButton*> boxes_of(const TitleStrip* strip) {

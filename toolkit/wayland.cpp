@@ -183,7 +183,7 @@ void mark_modal(QWidget* dialog) {
     dialog->winId();
     QWindow* window = dialog->windowHandle();
     if (!window) return;
-    auto* mark = window->findChild<ModalMark*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* mark = own_child<ModalMark>(window);
     if (!mark) mark = new ModalMark(window);
     // Run once the dialog shows, before anything else waiting then.
     QMetaObject::invokeMethod(

@@ -1,5 +1,7 @@
 // What a screen reader finds: the buttons by their descriptions, the lists
 // by their names and choices, the slide by its caption, the texts.
+#include <algorithm>
+
 #include "catalogue.h"
 #include "documents_fixture.h"
 #include "kiosk.h"

@@ -1,6 +1,8 @@
 // A document's caret: moved by the keys as in any text, the view following
 // it, selection by Shift, copying refused, drawn while the text has the
 // keyboard, and read by a screen reader through the Text interface.
+#include <algorithm>
+
 #include "catalogue.h"
 #include "documents_fixture.h"
 

@@ -1,5 +1,7 @@
 // The four documents: opening and closing, what their windows hold, fonts,
 // scrolling, and what happens when windows cannot be made.
+#include <algorithm>
+
 #include "catalogue.h"
 #include "documents_fixture.h"
 #include "internal.h"

@@ -4,6 +4,7 @@
 // window to window, close and print. Every place it rests speaks a name.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalogue.h"

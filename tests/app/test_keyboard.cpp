@@ -1,6 +1,8 @@
 // The demonstration without a mouse: Tab through the toolbar's buttons,
 // Space and Enter to press them. The arrows step through the slides in the
 // table of Previous and Next (slide_steps.h).
+#include <algorithm>
+
 #include "catalogue.h"
 #include "documents_fixture.h"
 #include "slideshow.h"

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
-    load_fonts(QStringLiteral("/usr/share/fonts/truetype/liberation2"));
+    load_fonts(QStringLiteral(LIBERATION_DIR));
 
     for (const QString& sub : {QStringLiteral("bitmaps"), QStringLiteral("icons")})
         if (!QDir().mkpath(out + '/' + sub)) fail(QStringLiteral("cannot create %1/%2").arg(out, sub));
