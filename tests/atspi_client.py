@@ -115,7 +115,9 @@ def actions(a):
 def text_of(a):
     if "Text" not in interfaces(a):
         return None
-    return a.get_text(0, a.get_character_count())
+    # Through the interface: PyGObject 3.50 finds the deprecated
+    # Accessible.get_text() first.
+    return Atspi.Text.get_text(a, 0, Atspi.Text.get_character_count(a))
 
 
 def has(a, state):

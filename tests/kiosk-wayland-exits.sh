@@ -43,11 +43,11 @@ for run in $(seq 1 "$runs"); do
     pids+=("$pid")
     # Ready for the key once it has the keyboard and has drawn the show.
     for _ in $(seq 1 100); do
-        grep -q 'wl_keyboard@[0-9]*\.enter(' "$log" && grep -q 'wl_surface@[0-9]*\.commit()' "$log" && break
+        grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$log" && grep -q 'wl_surface[@#][0-9]*\.commit()' "$log" && break
         kill -0 "$pid" 2>/dev/null || fail "run $run: it ended early: $(grep -v '^\[' "$log" | tail -3)"
         sleep 0.05
     done
-    grep -q 'wl_keyboard@[0-9]*\.enter(' "$log" || fail "run $run: the program never had the keyboard"
+    grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$log" || fail "run $run: the program never had the keyboard"
     xdotool key --clearmodifiers ctrl+alt+q
     ended=""
     for _ in $(seq 1 50); do

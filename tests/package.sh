@@ -30,13 +30,13 @@ fields=(
     "Maintainer|^Brightwater Load Systems Ltd\. <support@brightwater\.invalid>$"
     "Section|^misc$"
     "Description|Tarvex"
-    "Depends|(^|, )libqt6widgets6 \("
-    "Depends|(^|, )libqt6gui6 \("
-    "Depends|(^|, )libqt6printsupport6 \("
-    "Depends|(^|, )libqt6core6 \("
+    "Depends|(^|, )libqt6widgets6(t64)? \("
+    "Depends|(^|, )libqt6gui6(t64)? \("
+    "Depends|(^|, )libqt6printsupport6(t64)? \("
+    "Depends|(^|, )libqt6core6(t64)? \("
     "Depends|(^|, )libc6 \("
     "Depends|(^|, )libstdc\+\+6 \("
-    "Depends|(^|, )libcups2 \("
+    "Depends|(^|, )libcups2(t64)? \("
 )
 for row in "${fields[@]}"; do
     IFS='|' read -r name pattern <<<"$row"

@@ -138,16 +138,16 @@ env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-kiosk WAYLAND_DEBU
 demo_pid=$!
 pids+=("$demo_pid")
 # The protocol log shows what the program asks for and what it is given.
-given() { grep -q "xdg_toplevel@[0-9]*\.configure($width, $height," "$log"; }
-within_5s given || fail "never given the whole ${width}x${height} output: $(grep -o 'xdg_toplevel@[0-9]*\.configure([^)]*)' "$log" | tail -2)"
-grep -q "xdg_toplevel@[0-9]*\.set_fullscreen(" "$log" || fail "the window did not ask for full screen"
-grep -q "xdg_toplevel@[0-9]*\.set_maximized(" "$log" && fail "the window asked to be maximized, not full screen"
+given() { grep -q "xdg_toplevel[@#][0-9]*\.configure($width, $height," "$log"; }
+within_5s given || fail "never given the whole ${width}x${height} output: $(grep -o 'xdg_toplevel[@#][0-9]*\.configure([^)]*)' "$log" | tail -2)"
+grep -q "xdg_toplevel[@#][0-9]*\.set_fullscreen(" "$log" || fail "the window did not ask for full screen"
+grep -q "xdg_toplevel[@#][0-9]*\.set_maximized(" "$log" && fail "the window asked to be maximized, not full screen"
 # What it draws is the whole output, not a window in its middle.
 drawn() { grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $width, $height," "$log"; }
 within_5s drawn || fail "never drew a ${width}x${height} picture: $(grep -o 'create_buffer([^)]*)' "$log" | tail -2)"
 sleep 0.5
 kill -0 "$demo_pid" 2>/dev/null || fail "the program did not keep running: $(grep -v '^\[' "$log" | tail -3)"
-echo "smoke kiosk ($mode): asked for full screen, given $(grep -o "xdg_toplevel@[0-9]*\.configure($width, $height,[^)]*)" "$log" | tail -1)"
+echo "smoke kiosk ($mode): asked for full screen, given $(grep -o "xdg_toplevel[@#][0-9]*\.configure($width, $height,[^)]*)" "$log" | tail -1)"
 
 ended_by_sigterm
 echo "smoke kiosk: full screen under openbox and weston, ended by staff and by the session with exit code 0"

@@ -41,12 +41,12 @@ for _ in $(seq 1 100); do [ -S "$runtime/tarvex-smoke" ] && break; sleep 0.1; do
 env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-smoke WAYLAND_DEBUG=client "$demo" >"$log" 2>&1 &
 demo_pid=$!
 for _ in $(seq 1 100); do
-    grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" "$log" && break
+    grep -q "xdg_toplevel[@#][0-9]*\.configure([1-9]" "$log" && break
     kill -0 "$demo_pid" 2>/dev/null || fail "the program ended early: $(grep -v '^\[' "$log" | tail -3)"
     sleep 0.1
 done
-grep -q "xdg_toplevel@[0-9]*\.set_maximized()" "$log" || fail "the window did not ask to be maximized"
-grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" "$log" || fail "the compositor never gave the window a size"
+grep -q "xdg_toplevel[@#][0-9]*\.set_maximized()" "$log" || fail "the window did not ask to be maximized"
+grep -q "xdg_toplevel[@#][0-9]*\.configure([1-9]" "$log" || fail "the compositor never gave the window a size"
 sleep 0.5
 kill -0 "$demo_pid" 2>/dev/null || fail "the program did not keep running"
 
@@ -77,14 +77,14 @@ if [ -n "$tests" ]; then
         --gtest_filter="$dialog_tests:PrintingTest.AProgressDialogShowsThePageAndCancelLeavesNothing" \
         >"$out" 2>&1 || fail "the dialog tests failed under Wayland: $(grep -A3 Failure "$out" | head -20)"
     orphans=$(awk '
-        function id_of(s) { sub(/^[^@]*@/, "", s); sub(/[^0-9].*/, "", s); return s }
-        match($0, /get_toplevel\(new id xdg_toplevel@[0-9]+\)/) {
+        function id_of(s) { sub(/^[^@#]*[@#]/, "", s); sub(/[^0-9].*/, "", s); return s }
+        match($0, /get_toplevel\(new id xdg_toplevel[@#][0-9]+\)/) {
             id = id_of(substr($0, RSTART + 12, RLENGTH)); delete parent[id]; delete title[id]
         }
-        match($0, /xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@[0-9]+\)/) {
+        match($0, /xdg_toplevel[@#][0-9]+\.set_parent\(xdg_toplevel[@#][0-9]+\)/) {
             t = substr($0, RSTART, RLENGTH); parent[id_of(t)] = id_of(substr(t, index(t, "(")))
         }
-        match($0, /xdg_toplevel@[0-9]+\.set_title\(".*"\)/) {
+        match($0, /xdg_toplevel[@#][0-9]+\.set_title\(".*"\)/) {
             t = substr($0, RSTART, RLENGTH); id = id_of(t)
             sub(/^[^"]*"/, "", t); sub(/"\)$/, "", t); title[id] = t
             if (t ~ /^Tarvex Demonstration/) next
@@ -114,28 +114,28 @@ if [ -n "$tests" ]; then
         --gtest_filter="$dialog_tests" >"$out" 2>&1 ||
         fail "the dialog tests failed under mutter: $(grep -A3 Failure "$out" | head -20)"
     unmarked=$(awk '
-        function ids(s, out) { gsub(/[^0-9@]+/, " ", s); return split(s, out, "@") }
+        function ids(s, out) { gsub(/[^0-9@#]+/, " ", s); return split(s, out, /[@#]/) }
         function done(s) {
             if (title[s] != "" && title[s] !~ /^Tarvex Demonstration/) { n++; if (!modal[s]) bad = bad ", " title[s] }
             title[s] = ""; modal[s] = 0; drawn[s] = 0
         }
-        match($0, /get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+\)/) {
+        match($0, /get_xdg_surface\(new id xdg_surface[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
             ids(substr($0, RSTART, RLENGTH), a); s = a[3] + 0; done(s); surface_of[a[2] + 0] = s
         }
-        match($0, /xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+\)/) {
+        match($0, /xdg_surface[@#][0-9]+\.get_toplevel\(new id xdg_toplevel[@#][0-9]+\)/) {
             ids(substr($0, RSTART, RLENGTH), a); toplevel[a[3] + 0] = surface_of[a[2] + 0]
         }
-        match($0, /xdg_toplevel@[0-9]+\.set_title\(".*"\)/) {
+        match($0, /xdg_toplevel[@#][0-9]+\.set_title\(".*"\)/) {
             t = substr($0, RSTART, RLENGTH); ids(substr(t, 1, index(t, ".")), a)
             sub(/^[^"]*"/, "", t); sub(/"\)$/, "", t); title[toplevel[a[2] + 0]] = t
         }
-        match($0, /get_gtk_surface\(new id gtk_surface1@[0-9]+, wl_surface@[0-9]+\)/) {
+        match($0, /get_gtk_surface\(new id gtk_surface1[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
             ids(substr($0, RSTART, RLENGTH), a); gtk[a[2] + 0] = a[3] + 0
         }
-        match($0, /gtk_surface1@[0-9]+\.set_modal\(\)/) {
+        match($0, /gtk_surface1[@#][0-9]+\.set_modal\(\)/) {
             ids(substr($0, RSTART, RLENGTH), a); s = gtk[a[2] + 0]; if (!drawn[s]) modal[s] = 1
         }
-        match($0, /wl_surface@[0-9]+\.attach\(wl_buffer/) { ids(substr($0, RSTART, RLENGTH), a); drawn[a[2] + 0] = 1 }
+        match($0, /wl_surface[@#][0-9]+\.attach\(wl_buffer/) { ids(substr($0, RSTART, RLENGTH), a); drawn[a[2] + 0] = 1 }
         END {
             for (s in title) done(s)
             if (n < 4) bad = bad ", (only " n + 0 " dialogs seen)"
