@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; then builds them
 # again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them
-# once more.
+# once more, and fuzzes. With --plain, only the first pass and the print
+# queue's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+plain=false
+case "${1:-}" in
+--plain) plain=true ;;
+"") ;;
+*) echo "usage: scripts/test.sh [--plain]" >&2; exit 2 ;;
+esac
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
 
@@ -18,6 +25,10 @@ echo "== tests"
 run_suite "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== printing through a real print queue (CUPS)"
 "$top/scripts/test-cups.sh" "$top/build/tests/tarvex_tests"
+if $plain; then
+    echo "All tests passed (the plain pass)."
+    exit 0
+fi
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Full stacks, so that the leak suppressions can name single functions.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0
