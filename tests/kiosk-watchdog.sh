@@ -51,6 +51,9 @@ fail() {
     exit 1
 }
 
+# A machine not run by systemd (a container, a fresh root) may have no
+# /run/systemd to mount on: then a /run of this namespace's own.
+[ -d /run/systemd ] || { mount -t tmpfs tmpfs /run && mkdir /run/systemd; }
 mount -t tmpfs tmpfs /run/systemd
 mkdir /run/systemd/system
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config

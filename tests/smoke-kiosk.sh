@@ -143,7 +143,7 @@ within_5s given || fail "never given the whole ${width}x${height} output: $(grep
 grep -q "xdg_toplevel[@#][0-9]*\.set_fullscreen(" "$log" || fail "the window did not ask for full screen"
 grep -q "xdg_toplevel[@#][0-9]*\.set_maximized(" "$log" && fail "the window asked to be maximized, not full screen"
 # What it draws is the whole output, not a window in its middle.
-drawn() { grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $width, $height," "$log"; }
+drawn() { grep -q "create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, $width, $height," "$log"; }
 within_5s drawn || fail "never drew a ${width}x${height} picture: $(grep -o 'create_buffer([^)]*)' "$log" | tail -2)"
 sleep 0.5
 kill -0 "$demo_pid" 2>/dev/null || fail "the program did not keep running: $(grep -v '^\[' "$log" | tail -3)"
