@@ -52,7 +52,7 @@ enter() {
             [ "$NETWORK" = net ] || ip link set lo up
             mount --bind "$ROOT" "$ROOT"   # the root a mount point, as on a machine
             mount -t proc proc "$ROOT/proc"
-            mount -t sysfs sys "$ROOT/sys"
+            mount --rbind /sys "$ROOT/sys"   # the cgroups with it, for a user manager
             mount --rbind /dev "$ROOT/dev"
             mount -t tmpfs -o mode=1777 tmpfs "$ROOT/dev/shm"
             mount -t tmpfs -o mode=1777 tmpfs "$ROOT/tmp"
