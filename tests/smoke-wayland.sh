@@ -30,6 +30,12 @@ fail() {
     echo "smoke (wayland): $*" >&2
     exit 1
 }
+# What a test run that failed said: its failures, or else its last lines
+# (a sanitizer's report, a crash).
+why_failed() {
+    grep -q Failure "$1" && { grep -A3 Failure "$1" | head -20; return; }
+    grep -v '^\[ ' "$1" | grep -v 'wl_\|xdg_\|gtk_\|zxdg_\|zwp_\|{Default Queue}' | tail -30
+}
 
 export XDG_RUNTIME_DIR=$runtime
 weston --backend=headless-backend.so --socket=tarvex-smoke --idle-time=0 >"$runtime/weston.log" 2>&1 &
@@ -63,7 +69,7 @@ if [ -n "$tests" ]; then
     out=$runtime/tests.log
     env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-smoke "$tests" \
         --gtest_filter='WindowsTest.MouseInputArrivesInClientCoordinates:WindowsTest.ATrappedPressFollowsTheMouseOffTheWindow' \
-        >"$out" 2>&1 || fail "mouse capture failed under Wayland: $(grep -A3 Failure "$out" | head -20)"
+        >"$out" 2>&1 || fail "mouse capture failed under Wayland: $(why_failed "$out")"
     grep -q "grabbing the mouse" "$out" && fail "a pointer grab was asked of Wayland: $(grep "grabbing" "$out" | head -1)"
     echo "smoke (wayland): mouse capture works without a pointer grab"
 
@@ -75,7 +81,7 @@ if [ -n "$tests" ]; then
     out=$runtime/dialogs.log
     env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-smoke WAYLAND_DEBUG=client QT_DEBUG_PLUGINS=1 "$tests" \
         --gtest_filter="$dialog_tests:PrintingTest.AProgressDialogShowsThePageAndCancelLeavesNothing" \
-        >"$out" 2>&1 || fail "the dialog tests failed under Wayland: $(grep -A3 Failure "$out" | head -20)"
+        >"$out" 2>&1 || fail "the dialog tests failed under Wayland: $(why_failed "$out")"
     orphans=$(awk '
         function id_of(s) { sub(/^[^@#]*[@#]/, "", s); sub(/[^0-9].*/, "", s); return s }
         match($0, /get_toplevel\(new id xdg_toplevel[@#][0-9]+\)/) {
@@ -112,7 +118,7 @@ if [ -n "$tests" ]; then
     out=$runtime/mutter-dialogs.log
     env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tarvex-mutter WAYLAND_DEBUG=client "$tests" \
         --gtest_filter="$dialog_tests" >"$out" 2>&1 ||
-        fail "the dialog tests failed under mutter: $(grep -A3 Failure "$out" | head -20)"
+        fail "the dialog tests failed under mutter: $(why_failed "$out")"
     unmarked=$(awk '
         function ids(s, out) { gsub(/[^0-9@#]+/, " ", s); return split(s, out, /[@#]/) }
         function done(s) {
