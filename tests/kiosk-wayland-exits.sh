@@ -41,8 +41,9 @@ for run in $(seq 1 "$runs"); do
         >"$log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    # Ready for the key once it has the keyboard and has drawn the show.
-    for _ in $(seq 1 100); do
+    # Ready for the key once it has the keyboard and has drawn the show:
+    # up to 15 s, for a start on a busy machine of two cores.
+    for _ in $(seq 1 300); do
         grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$log" && grep -q 'wl_surface[@#][0-9]*\.commit()' "$log" && break
         kill -0 "$pid" 2>/dev/null || fail "run $run: it ended early: $(grep -v '^\[' "$log" | tail -3)"
         sleep 0.05
