@@ -7,7 +7,8 @@
 # dialog and the print progress window are transient for the task window,
 # and show a title strip of their own rather than Qt's frame (weston draws
 # none). Under mutter (headless) the modal dialogs are told to be modal,
-# before their first frame, so that mutter centres them over the program.
+# before their first frame, so that mutter centres them over the program,
+# and mutter reads what they send as it was meant.
 set -euo pipefail
 demo=${1:?usage: smoke-wayland.sh path/to/tarvex_demo [path/to/tarvex_tests]}
 tests=${2:-}
