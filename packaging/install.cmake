@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS tarvex_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS tarvex_print LIBRARY DESTINATION ${TARVEX_PRINT_MODULE_DIR})
+install(TARGETS tarvex_print tarvex_wayland LIBRARY DESTINATION ${TARVEX_MODULE_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvex_demo.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # For a stand: a user unit and an autostart entry, shipped but not enabled;

@@ -37,6 +37,7 @@ packages=(
     libcups2-dev                      # asking the print system whether a job was taken
     qt6-wayland weston                # ... and under a Wayland compositor
     qt6-base-private-dev libwayland-dev  # Qt's Wayland connection, for the compositor's protocols
+    libwayland-bin                    # ... whose code wayland-scanner makes from their descriptions
     mutter                            # ... and dialogs made modal for GNOME's compositor
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests

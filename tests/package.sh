@@ -37,6 +37,7 @@ fields=(
     "Depends|(^|, )libc6 \("
     "Depends|(^|, )libstdc\+\+6 \("
     "Depends|(^|, )libcups2(t64)? \("
+    "Depends|(^|, )libwayland-client0 \("
 )
 for row in "${fields[@]}"; do
     IFS='|' read -r name pattern <<<"$row"
@@ -54,7 +55,7 @@ dpkg-deb -x "$deb" "$root"
 
 # Every file has its place; a stray install rule shows up here.
 stray=$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | grep -vE \
-    '^/usr/bin/tarvex_demo$|^/usr/lib/tarvex_demo/tarvex-print\.so$|^/usr/share/applications/tarvex_demo\.desktop$|^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/tarvex_demo\.png$|^/usr/lib/systemd/user/tarvex-demo-kiosk\.service$|^/usr/share/tarvex_demo/tarvex-demo-kiosk\.desktop$' || true)
+    '^/usr/bin/tarvex_demo$|^/usr/lib/tarvex_demo/tarvex-(print|wayland)\.so$|^/usr/share/applications/tarvex_demo\.desktop$|^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/tarvex_demo\.png$|^/usr/lib/systemd/user/tarvex-demo-kiosk\.service$|^/usr/share/tarvex_demo/tarvex-demo-kiosk\.desktop$' || true)
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 
 # The program: runs from anywhere, needs only what the system provides.
@@ -63,19 +64,25 @@ bin=$root/usr/bin/tarvex_demo
 paths=$(readelf -d "$bin" | grep -E 'RPATH|RUNPATH' || true)
 [ -z "$paths" ] || fail "the program carries a library path: $paths"
 grep -q '\.debug_info' <<<"$(readelf -S "$bin")" && fail "the program is not stripped"
-missing=$(ldd "$bin" | grep 'not found' || true)
+libraries=$(ldd "$bin")
+missing=$(grep 'not found' <<<"$libraries" || true)
 [ -z "$missing" ] || fail "libraries not found: $missing"
+# Wayland's library is loaded by its module, on Wayland only, never at every start.
+grep 'libwayland' <<<"$libraries" && fail "the program itself needs Wayland's library"
 
-# Printing is a module the program loads when first asked to print: it must
-# be where the program looks, and need from the program only what it exports.
-module=$root/usr/lib/tarvex_demo/tarvex-print.so
-[ -f "$module" ] || fail "no print module where the program looks for it"
-grep -q '\.debug_info' <<<"$(readelf -S "$module")" && fail "the print module is not stripped"
-missing=$(ldd "$module" | grep 'not found' || true)
-[ -z "$missing" ] || fail "libraries of the print module not found: $missing"
+# Printing and Wayland are modules the program loads when first needed:
+# each must be where the program looks, and need from the program only what
+# it exports.
 exported=$(nm -D --defined-only "$bin" | awk '{print $3}')
-unresolved=$(ldd -r "$module" 2>&1 | sed -n 's/^undefined symbol: \([^ \t]*\).*/\1/p' | grep -vxF -f <(echo "$exported") || true)
-[ -z "$unresolved" ] || fail "the print module needs what the program does not export: $unresolved"
+for name in print wayland; do
+    module=$root/usr/lib/tarvex_demo/tarvex-$name.so
+    [ -f "$module" ] || fail "no $name module where the program looks for it"
+    grep -q '\.debug_info' <<<"$(readelf -S "$module")" && fail "the $name module is not stripped"
+    missing=$(ldd "$module" | grep 'not found' || true)
+    [ -z "$missing" ] || fail "libraries of the $name module not found: $missing"
+    unresolved=$(ldd -r "$module" 2>&1 | sed -n 's/^undefined symbol: \([^ \t]*\).*/\1/p' | grep -vxF -f <(echo "$exported") || true)
+    [ -z "$unresolved" ] || fail "the $name module needs what the program does not export: $unresolved"
+done
 
 # The menu entry: valid, and pointing at the program and icon installed.
 desktop=$root/usr/share/applications/tarvex_demo.desktop

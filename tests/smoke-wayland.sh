@@ -7,7 +7,8 @@
 # dialog and the print progress window are transient for the task window,
 # and show a title strip of their own rather than Qt's frame (weston draws
 # none). Under mutter (headless) the modal dialogs are told to be modal,
-# before their first frame, so that mutter centres them over the program.
+# before their first frame, so that mutter centres them over the program,
+# and mutter reads what they send as it was meant.
 set -euo pipefail
 demo=${1:?usage: smoke-wayland.sh path/to/tarvex_demo [path/to/tarvex_tests]}
 tests=${2:-}
@@ -107,10 +108,11 @@ if [ -n "$tests" ]; then
     echo "smoke (wayland): the task window and the dialogs show their own title strip, not Qt's frame"
 
     # mutter places a dialog over its parent only when it learns, before the
-    # dialog's first frame, that it is modal (GNOME's shell protocol).
+    # dialog's first frame, that it is modal (GNOME's shell protocol). Its
+    # own protocol log shows what it read.
     export XDG_RUNTIME_DIR=$runtime/mutter
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    setsid dbus-run-session -- mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+    WAYLAND_DEBUG=server setsid dbus-run-session -- mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
         --wayland-display=tarvex-mutter >"$runtime/mutter.log" 2>&1 &
     mutter_pid=$!
     for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/tarvex-mutter" ] && break; sleep 0.1; done
@@ -149,4 +151,17 @@ if [ -n "$tests" ]; then
         }' "$out")
     [ -z "$unmarked" ] || fail "dialogs not made modal for mutter before their first frame: $unmarked"
     echo "smoke (wayland): under mutter, About, the message boxes and Print setup are modal dialogs from their first frame"
+
+    # What the program sends as set_modal must reach mutter as set_modal:
+    # each request goes by its number in GNOME's protocol, not by its name.
+    # A client's log marks what it sends with "->", a compositor's what it sends back.
+    requests() {
+        awk -v mine="$1" '(index($0, " -> ") > 0) == mine' "$2" |
+            grep -oE 'gtk_surface1[@#][0-9]+\.[a-z_]+\(' | tr '#' '@' | sort -u || true
+    }
+    sent=$(requests 1 "$out")
+    read=$(requests 0 "$runtime/mutter.log")
+    [ -n "$sent" ] && [ "$sent" = "$read" ] ||
+        fail "mutter read the dialogs' requests otherwise than they were sent: sent $(echo $sent), read $(echo $read)"
+    echo "smoke (wayland): mutter reads each dialog's set_modal as set_modal"
 fi

@@ -1,45 +1,21 @@
 // The program's side of printing: the print record, the test switches, and
 // the calls that load the print module when printing first begins.
-#include <dlfcn.h>
-
 #include <QCoreApplication>
-#include <filesystem>
 
 #include "backend.h"
+#include "module.h"
 #include "print_module.h"
 
 namespace {
 
 const PrintModule* loaded = nullptr;
 
-// Beside the program in a build of the source tree (the tests one folder
-// down), or where the package puts it. Only places as trusted as the
-// program itself are looked in.
-std::vector<std::filesystem::path> module_places() {
-    std::error_code error;
-    const auto exe = std::filesystem::canonical("/proc/self/exe", error);
-    if (error) return {};
-    const auto dir = exe.parent_path();
-    return {dir / ".." / TARVEX_PRINT_MODULE_DIR / TARVEX_PRINT_MODULE, dir / TARVEX_PRINT_MODULE,
-            dir / ".." / TARVEX_PRINT_MODULE};
-}
-
 // The module once it is in; with `load`, brought in first. It stays for
 // the rest of the program: its dialogs and printers are Qt's objects.
 const PrintModule* print_module(bool load = true) {
     if (loaded || !load) return loaded;
-    std::string why = "it was not found next to the program";
-    for (const auto& place : module_places()) {
-        std::error_code error;
-        if (!std::filesystem::exists(place, error)) continue;
-        void* handle = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto* entry = handle ? reinterpret_cast<const PrintModule* (*)()>(dlsym(handle, "tarvex_print_module")) : nullptr;
-        if (entry) return loaded = entry();
-        const char* reason = dlerror();
-        why = reason ? reason : "it could not be loaded";
-        if (handle) dlclose(handle);
-        break;
-    }
+    std::string why;
+    if ((loaded = module_table<PrintModule>(TARVEX_PRINT_MODULE, "tarvex_print_module", &why))) return loaded;
     SET_XVTERRNO(XVT_ERR_INVALID_OP);
     XVT_ERROR("Printing is not available: %s", why.c_str());
     return nullptr;

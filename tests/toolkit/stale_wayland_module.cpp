@@ -1,0 +1,12 @@
+// A Wayland module left from another build of the program: its table is of
+// another version (VERSION_STEP) or another size (SIZE_STEP).
+#include "wayland_module.h"
+
+namespace {
+
+const WaylandModule table{WAYLAND_MODULE_VERSION + VERSION_STEP, sizeof(WaylandModule) + SIZE_STEP, nullptr, nullptr,
+                          nullptr};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const WaylandModule* tarvex_wayland_module() { return &table; }
