@@ -15,55 +15,75 @@
 // The AT-SPI bridge has no "checkable" state bit: a toggle button looks like
 // one that merely happens to be down. Open on 6.4.2 and 6.8.2.
 // qtfix_checkable_state.cpp; tests/atspi.sh (the document buttons).
+#ifndef XVT_QT_GAP_CHECKABLE_STATE
 #define XVT_QT_GAP_CHECKABLE_STATE 1
+#endif
 
 // A QComboBox reaches the bus named by its entry, with no Text interface.
 // Open on 6.4.2 and 6.8.2. qtfix_list_accessible.cpp; tests/atspi.sh and
 // AccessibilityTest.ListsCarryTheirNamesAndChoices.
+#ifndef XVT_QT_GAP_LIST_ACCESSIBLE
 #define XVT_QT_GAP_LIST_ACCESSIBLE 1
+#endif
 
 // Name and description changes are sent with the object, not the text, and
 // Orca drops them; nothing announces. Open on 6.4.2; 6.8 has announcement
 // events. qtfix_spoken_changes.cpp; AccessibilityTest.EachStepIsHeardOnce-
 // AndABurstOnlyByItsLast and tests/orca.sh.
+#ifndef XVT_QT_GAP_NO_ANNOUNCEMENT
 #define XVT_QT_GAP_NO_ANNOUNCEMENT 1
+#endif
 
 // ---- Printing ---------------------------------------------------------------
 
 // The print dialog's parts are reachable only by the object names of Qt's
 // own form. Open on 6.4.2 and 6.8.2. qtfix_print_dialog.cpp; PrintingTest.
 // AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile.
+#ifndef XVT_QT_GAP_PRINT_DIALOG_PARTS
 #define XVT_QT_GAP_PRINT_DIALOG_PARTS 1
+#endif
 
 // A CUPS printer's job options sit under a private engine key (0xfe00) that
 // QPrinter neither copies nor names. Open on 6.4.2 and 6.8.2.
 // qtfix_cups_options.cpp; PrintingTest.AJobThatCannotStartLeavesTheNext-
 // PrintWorking.
+#ifndef XVT_QT_GAP_CUPS_OPTIONS
 #define XVT_QT_GAP_CUPS_OPTIONS 1
+#endif
 
 // The CUPS engine does not say whether the queue took the job: the program
 // reads libcups's last error after it, and compares the newest job id.
 // Open on 6.4.2 and 6.8.2. print_cups.cpp; scripts/test-cups.sh.
+#ifndef XVT_QT_GAP_CUPS_JOB_UNTOLD
 #define XVT_QT_GAP_CUPS_JOB_UNTOLD 1
+#endif
 
 // ---- Windows and the desktop ------------------------------------------------
 
 // A customized frame that asks for a minimize box loses "frameless".
 // Open on 6.4.2 and 6.8.2. titlestrip.cpp; tests/smoke-wayland.sh (no frame
 // of Qt's own).
+#ifndef XVT_QT_GAP_FRAMELESS_DROPPED
 #define XVT_QT_GAP_FRAMELESS_DROPPED 1
+#endif
 
 // The Wayland plugin's teardown joins an event thread that can be parked for
 // good in wl_display_read_events; the process ends instead. Open on 6.4.2
 // and 6.8.2. entry.cpp; tests/kiosk-wayland-exits.sh.
+#ifndef XVT_QT_GAP_WAYLAND_TEARDOWN_HANG
 #define XVT_QT_GAP_WAYLAND_TEARDOWN_HANG 1
+#endif
 
 // Hiding and deleting windows as the program ends races the Wayland event
 // thread over a pending frame callback (libwayland aborts). Open on 6.4.2.
 // wintable.cpp; tests/kiosk-wayland-exits.sh.
+#ifndef XVT_QT_GAP_WAYLAND_FRAME_CALLBACK_RACE
 #define XVT_QT_GAP_WAYLAND_FRAME_CALLBACK_RACE 1
+#endif
 
 // A window's wl_surface is reachable only through the private platform
 // native interface (qpa/qplatformnativeinterface.h). Open on 6.4.2 and
 // 6.8.2. wayland.cpp; tests/smoke-wayland.sh (dialogs modal under mutter).
+#ifndef XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE
 #define XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE 1
+#endif
