@@ -170,9 +170,11 @@ QString chosen_folder(QString text) {
 }
 
 // Puts the printer back as the user set it up: no output file, on the
-// printer or in PDF mode. A printer that a failed start left claimed takes
-// no settings any more; a fresh one takes over what it had.
+// printer or in PDF mode.
 void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) {
+#if XVT_QT_GAP_PRINTER_LEFT_ACTIVE
+    // A printer that a failed start left claimed takes no settings any
+    // more; a fresh one takes over what it had.
     if (rcd->made && rcd->made->printerState() == QPrinter::Active) {
         decltype(rcd->made) old = std::move(rcd->made);
         QPrinter& p = rcd->printer();
@@ -188,6 +190,7 @@ void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) 
         copy_cups_options(*old, p);
 #endif
     }
+#endif
     QPrinter& p = rcd->printer();
     // Through the engine: QPrinter would take an empty name as a wish for
     // the default printer, and ask the print system for it.

@@ -43,6 +43,13 @@
 #define XVT_QT_GAP_PRINT_DIALOG_PARTS 1
 #endif
 
+// A QPrinter whose painting failed to begin stays Active and takes no more
+// settings. printing.cpp (settle); PrintingTest.AJobThatCannotStartLeaves-
+// TheNextPrintWorking.
+#ifndef XVT_QT_GAP_PRINTER_LEFT_ACTIVE
+#define XVT_QT_GAP_PRINTER_LEFT_ACTIVE 1
+#endif
+
 // A CUPS printer's job options sit under a private engine key (0xfe00) that
 // QPrinter neither copies nor names. Open on 6.4.2 and 6.8.2.
 // qtfix_cups_options.cpp; PrintingTest.AJobThatCannotStartLeavesTheNext-
