@@ -71,6 +71,11 @@ fi
 rm -f "$out/$made"
 echo "test-cups: the review went through CUPS to $queue and came out as a PDF"
 
+# A job that cannot start leaves the queue the printer of the next one.
+TARVEX_CUPS_QUEUE=$queue QT_QPA_PLATFORM=offscreen "$tests" \
+    --gtest_filter='PrintingTest.AfterAJobThatCannotStartTheNextGoesToThePrinter' | grep -q '^\[  PASSED  \] 1 test' ||
+    { echo "test-cups: the print after a job that could not start did not reach the queue" >&2; exit 1; }
+
 # Print to File (PDF) chosen over the queue: a note without "No printer".
 TARVEX_CUPS_QUEUE=$queue QT_QPA_PLATFORM=offscreen "$tests" \
     --gtest_filter='PrintingTest.PrintToFileChosenOverAPrinterSavesWithAPlainNote' | grep -q '^\[  PASSED  \] 1 test' ||

@@ -254,17 +254,21 @@ public:
     }
 };
 
+#if XVT_QT_GAP_CHECKABLE_STATE
 // The bridge registers itself once accessibility comes on.
 class WhenActive : public QAccessible::ActivationObserver {
 public:
     void accessibilityActiveChanged(bool) override { answer_states_soon(); }
 };
+#endif
 
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
     if (w->property(kWindowProperty).isValid()) {
+#if XVT_QT_GAP_CHECKABLE_STATE
         answer_states_soon();  // in case the bridge came up before the program looked
+#endif
         return new SurfaceAccessible(w);
     }
     if (w->property(kListProperty).isValid()) return list_accessible(w);
@@ -278,9 +282,11 @@ void install_factory() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(factory);
+#if XVT_QT_GAP_CHECKABLE_STATE
     static WhenActive observer;
     QAccessible::installActivationObserver(&observer);
     answer_states_soon();
+#endif
 }
 
 // The part a window's description speaks of, or the window itself.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "qt_gaps.h"
 
 inline const char* const kWindowProperty = "xvt_window";
 inline const char* const kListProperty = "xvt_list";
@@ -174,6 +175,8 @@ inline QRect window_rect_to_global(const QWidget* surface, const QRect& r) {
 // (qtfix_list_accessible.cpp).
 QAccessibleInterface* list_accessible(QWidget* list);
 
+#if XVT_QT_GAP_CHECKABLE_STATE
 // Makes the program answer the bus's state questions for checkable objects
 // once the bridge is up (qtfix_checkable_state.cpp).
 void answer_states_soon();
+#endif

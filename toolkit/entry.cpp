@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "qt_gaps.h"
 #include "version.h"
 
 namespace {
@@ -53,28 +54,29 @@ constexpr const char* kHelp = "Usage: " TARVEX_PROGRAM
                               "  -h, --help               show this help and exit\n"
                               "      --version            show the version and exit\n";
 // After the program's own options.
-constexpr const char* kQtHelp = "\n"
-                              "Qt options, passed on to Qt (also written with two dashes):\n"
-                              "  -platform NAME           window system: xcb, wayland, offscreen, ...\n"
-                              "                           (otherwise QT_QPA_PLATFORM, or the session's)\n"
-                              "  -platformpluginpath DIR  where to look for window system plugins\n"
-                              "  -platformtheme NAME      desktop theme plugin\n"
-                              "  -plugin NAME             an extra input plugin; may be repeated\n"
-                              "  -display DISPLAY         the X display to use (xcb)\n"
-                              "  -qwindowgeometry GEOM    first window's geometry, e.g. 800x600+0+0;\n"
-                              "                           -geometry on xcb\n"
-                              "  -qwindowtitle TITLE      first window's title; -title on xcb\n"
-                              "  -qwindowicon FILE        default window icon; -icon on xcb\n"
-                              "  -style NAME              widget style, e.g. Fusion; also -style=NAME\n"
-                              "  -stylesheet FILE         Qt style sheet; also -stylesheet=FILE\n"
-                              "  -reverse                 lay out right to left\n"
-                              "  -session ID              restore a session manager's session\n"
-                              "  -name NAME               X resource name (xcb)\n"
-                              "  -visual ID               X visual (xcb)\n"
-                              "  -nograb, -dograb         never or always grab mouse and keyboard (xcb)\n"
-                              "  -widgetcount             print how many widgets were made, at exit\n"
-                              "  -testability             load Qt's testability library\n"
-                              "  -qmljsdebugger=OPTIONS   Qt's QML debugger\n";
+constexpr const char* kQtHelp =
+    "\n"
+    "Qt options, passed on to Qt (also written with two dashes):\n"
+    "  -platform NAME           window system: xcb, wayland, offscreen, ...\n"
+    "                           (otherwise QT_QPA_PLATFORM, or the session's)\n"
+    "  -platformpluginpath DIR  where to look for window system plugins\n"
+    "  -platformtheme NAME      desktop theme plugin\n"
+    "  -plugin NAME             an extra input plugin; may be repeated\n"
+    "  -display DISPLAY         the X display to use (xcb)\n"
+    "  -qwindowgeometry GEOM    first window's geometry, e.g. 800x600+0+0;\n"
+    "                           -geometry on xcb\n"
+    "  -qwindowtitle TITLE      first window's title; -title on xcb\n"
+    "  -qwindowicon FILE        default window icon; -icon on xcb\n"
+    "  -style NAME              widget style, e.g. Fusion; also -style=NAME\n"
+    "  -stylesheet FILE         Qt style sheet; also -stylesheet=FILE\n"
+    "  -reverse                 lay out right to left\n"
+    "  -session ID              restore a session manager's session\n"
+    "  -name NAME               X resource name (xcb)\n"
+    "  -visual ID               X visual (xcb)\n"
+    "  -nograb, -dograb         never or always grab mouse and keyboard (xcb)\n"
+    "  -widgetcount             print how many widgets were made, at exit\n"
+    "  -testability             load Qt's testability library\n"
+    "  -qmljsdebugger=OPTIONS   Qt's QML debugger\n";
 
 int refuse(const char* what, const char* arg) {
     char shown[512];
@@ -185,6 +187,7 @@ int main(int argc, char* argv[]) {
     xvt_app_main(argc, argv);
     // Windows closed during the last events are deleted later; do it now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#if XVT_QT_GAP_WAYLAND_TEARDOWN_HANG
     // The program's own end is done here. Qt's Wayland teardown that would
     // follow joins its event thread, which can be parked for good in
     // wl_display_read_events waiting for a reader that never reads (about
@@ -194,5 +197,6 @@ int main(int argc, char* argv[]) {
         std::fflush(nullptr);
         std::_Exit(0);
     }
+#endif
     return 0;
 }

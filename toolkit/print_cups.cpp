@@ -62,6 +62,7 @@ CupsQueue cups_queue(const QString& printer) {
     return queue;
 }
 
+#if XVT_QT_GAP_CUPS_JOB_UNTOLD
 int cups_newest_job(const QString& printer) {
     cups_job_t* jobs = nullptr;
     int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue_name(printer).constData(), 1, CUPS_WHICHJOBS_ALL);
@@ -82,3 +83,4 @@ CupsSent cups_job_sent(const QString& printer, int before) {
     if (!sent.taken) sent.why = refused ? why : (newest < 0 ? last_error() : QStringLiteral("no job in the queue"));
     return sent;
 }
+#endif  // XVT_QT_GAP_CUPS_JOB_UNTOLD

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+#include "qt_gaps.h"
+
 class QComboBox;
 class QDialogButtonBox;
 class QPrintDialog;
@@ -62,9 +64,6 @@ struct CupsQueue {
     QString why;  // the print system's own words, when it gave any
 };
 CupsQueue cups_queue(const QString& printer);
-// The newest job of this user on the queue: 0 for none, -1 when the print
-// system cannot be asked.
-int cups_newest_job(const QString& printer);
 // Whether the job Qt has just sent went into the queue: its newest job of
 // this user is newer than `before`. Read at once after the job was sent:
 // the sending's own answer is the print system's last one.
@@ -72,7 +71,12 @@ struct CupsSent {
     bool taken = false;
     QString why;  // the print system's answer when it was not
 };
+#if XVT_QT_GAP_CUPS_JOB_UNTOLD
+// The newest job of this user on the queue: 0 for none, -1 when the print
+// system cannot be asked.
+int cups_newest_job(const QString& printer);
 CupsSent cups_job_sent(const QString& printer, int before);
+#endif
 
 // ---- Gaps in Qt's print dialog and printer ---------------------------------------
 
@@ -85,10 +89,14 @@ struct PrintDialogParts {
     QWidget* browse = nullptr;      // a QAbstractButton
     QDialogButtonBox* buttons = nullptr;
 };
+#if XVT_QT_GAP_PRINT_DIALOG_PARTS
 PrintDialogParts print_dialog_parts(QPrintDialog* dialog);
 // Takes Qt's own check off the dialog's OK button, which refuses a folder
 // where Qt wants a file, and has the button call `accept` instead.
 void print_dialog_accept_by(QPrintDialog* dialog, QDialogButtonBox* buttons, std::function<void()> accept);
+#endif
+#if XVT_QT_GAP_CUPS_OPTIONS
 // Carries the job options chosen in a printer's properties over to another
 // QPrinter.
 void copy_cups_options(QPrinter& from, QPrinter& to);
+#endif

@@ -18,6 +18,9 @@
 //    folder instead (print_cups.cpp)
 //  - a cancelled or failed job sends nothing to the printer, and the next
 //    job finds the printer as the user set it up
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -39,8 +42,6 @@
 #include <QStandardPaths>
 #include <QWindow>
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "backend.h"
 #include "print_module.h"
@@ -90,7 +91,6 @@ struct PrintJob {
     FONT painter_font{};  // the font the painter has, to set it only on a change
     bool painter_font_set = false;
 };
-
 
 namespace {
 
@@ -151,9 +151,7 @@ QString documents_folder() {
 }
 
 // Qt leaves a printer in PDF mode when the machine has none to offer.
-bool prints_to_file(PRINT_RCD* rcd) {
-    return rcd->to_folder || rcd->printer().outputFormat() == QPrinter::PdfFormat;
-}
+bool prints_to_file(PRINT_RCD* rcd) { return rcd->to_folder || rcd->printer().outputFormat() == QPrinter::PdfFormat; }
 
 QString folder_of(const PRINT_RCD* rcd) { return rcd->folder.isEmpty() ? documents_folder() : rcd->folder; }
 
@@ -172,9 +170,11 @@ QString chosen_folder(QString text) {
 }
 
 // Puts the printer back as the user set it up: no output file, on the
-// printer or in PDF mode. A printer that a failed start left claimed takes
-// no settings any more; a fresh one takes over what it had.
+// printer or in PDF mode.
 void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) {
+#if XVT_QT_GAP_PRINTER_LEFT_ACTIVE
+    // A printer that a failed start left claimed takes no settings any
+    // more; a fresh one takes over what it had.
     if (rcd->made && rcd->made->printerState() == QPrinter::Active) {
         decltype(rcd->made) old = std::move(rcd->made);
         QPrinter& p = rcd->printer();
@@ -186,8 +186,11 @@ void settle(PRINT_RCD* rcd, QPrinter::OutputFormat format, const QString& name) 
         p.setColorMode(old->colorMode());
         p.setPageOrder(old->pageOrder());
         p.setFullPage(old->fullPage());
+#if XVT_QT_GAP_CUPS_OPTIONS
         copy_cups_options(*old, p);
+#endif
     }
+#endif
     QPrinter& p = rcd->printer();
     // Through the engine: QPrinter would take an empty name as a wish for
     // the default printer, and ask the print system for it.
@@ -299,6 +302,7 @@ public:
         setWindowFlags(kDialogFlags | Qt::WindowSystemMenuHint);
         if (int strip = add_title_strip(this, false)) setContentsMargins(0, strip, 0, 0);
         if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+#if XVT_QT_GAP_PRINT_DIALOG_PARTS
         parts = print_dialog_parts(this);
         if (parts.buttons) {
             if (QPushButton* ok = parts.buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
@@ -312,6 +316,10 @@ public:
             QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
             connect(browse, &QAbstractButton::clicked, this, [this] { browse_folder(); });
         }
+#else
+        // No part of Qt's form can be reached to show the folder in.
+        Q_UNUSED(folder);
+#endif
     }
 
     // Whether the list offered a printer besides the file printer.
@@ -458,7 +466,9 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name
         CupsQueue queue = cups_queue(j->rest_printer);
         j->refused = refusal_of(queue);
         if (j->refused.isEmpty()) {
+#if XVT_QT_GAP_CUPS_JOB_UNTOLD
             j->jobs_before = cups_newest_job(j->rest_printer);
+#endif
         } else {
             j->to_file = true;
             j->folder = documents_folder();
@@ -573,7 +583,11 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     QString saved, waits;
     bool file_failed = false, stopped = false;
     if (whole && !j->to_file) {
+#if XVT_QT_GAP_CUPS_JOB_UNTOLD
         CupsSent sent = cups_job_sent(j->rest_printer, j->jobs_before);
+#else
+        const CupsSent sent{true, {}};  // the painter's end said whether it went
+#endif
         if (!sent.taken) {
             // A queue gone, or a print system gone, is said as such: what
             // the sending answered then tells of its own failing.

@@ -6,6 +6,8 @@
 // 6.4.2, Debian 13 6.8.2), where the workaround lives and the test that
 // guards it: with the workaround taken out, that test fails where the gap
 // is. A gap still open on the newest Qt measured has no upper bound.
+// "-DXVT_QT_GAP_X=0" on the compiler's command line builds without one
+// workaround, to see whether a Qt still needs it.
 #pragma once
 
 #include <QtGlobal>
@@ -13,57 +15,91 @@
 // ---- Accessibility ------------------------------------------------------------
 
 // The AT-SPI bridge has no "checkable" state bit: a toggle button looks like
-// one that merely happens to be down. Open on 6.4.2 and 6.8.2.
-// qtfix_checkable_state.cpp; tests/atspi.sh (the document buttons).
-#define XVT_QT_GAP_CHECKABLE_STATE 1
+// one that merely happens to be down. Without the workaround tests/atspi.sh
+// fails on 6.4.2 (the document buttons are not checkable) and passes on
+// 6.8.2. qtfix_checkable_state.cpp.
+#ifndef XVT_QT_GAP_CHECKABLE_STATE
+#define XVT_QT_GAP_CHECKABLE_STATE (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
+#endif
 
 // A QComboBox reaches the bus named by its entry, with no Text interface.
 // Open on 6.4.2 and 6.8.2. qtfix_list_accessible.cpp; tests/atspi.sh and
 // AccessibilityTest.ListsCarryTheirNamesAndChoices.
+#ifndef XVT_QT_GAP_LIST_ACCESSIBLE
 #define XVT_QT_GAP_LIST_ACCESSIBLE 1
+#endif
 
 // Name and description changes are sent with the object, not the text, and
 // Orca drops them; nothing announces. Open on 6.4.2; 6.8 has announcement
 // events. qtfix_spoken_changes.cpp; AccessibilityTest.EachStepIsHeardOnce-
 // AndABurstOnlyByItsLast and tests/orca.sh.
+#ifndef XVT_QT_GAP_NO_ANNOUNCEMENT
 #define XVT_QT_GAP_NO_ANNOUNCEMENT 1
+#endif
 
 // ---- Printing ---------------------------------------------------------------
 
 // The print dialog's parts are reachable only by the object names of Qt's
-// own form. Open on 6.4.2 and 6.8.2. qtfix_print_dialog.cpp; PrintingTest.
-// AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile.
+// own form. Without the workaround PrintingTest.PrintSetupIsAPlainDialog-
+// OverTheProgramThatSaysOK and PrintingTest.AFilePrinterNamesAFolderWhere-
+// EachJobGetsItsOwnFile fail on 6.4.2 and 6.8.2. qtfix_print_dialog.cpp.
+#ifndef XVT_QT_GAP_PRINT_DIALOG_PARTS
 #define XVT_QT_GAP_PRINT_DIALOG_PARTS 1
+#endif
 
-// A CUPS printer's job options sit under a private engine key (0xfe00) that
-// QPrinter neither copies nor names. Open on 6.4.2 and 6.8.2.
-// qtfix_cups_options.cpp; PrintingTest.AJobThatCannotStartLeavesTheNext-
-// PrintWorking.
+// A QPrinter whose painting failed to begin stays Active and refuses every
+// setting, so the next job is not the user's. Without the workaround
+// PrintingTest.AfterAJobThatCannotStartTheNextGoesToThePrinter (run by
+// scripts/test-cups.sh) fails on 6.4.2 and 6.8.2. printing.cpp (settle).
+#ifndef XVT_QT_GAP_PRINTER_LEFT_ACTIVE
+#define XVT_QT_GAP_PRINTER_LEFT_ACTIVE 1
+#endif
+
+// A CUPS printer's job options sit under a private engine key (0xfe00)
+// that QPrinter neither copies nor names, so a printer made again by the
+// workaround above loses them. Still private on 6.8.2; no test reaches the
+// options a user picks in the printer's properties, so none fails without
+// this. qtfix_cups_options.cpp.
+#ifndef XVT_QT_GAP_CUPS_OPTIONS
 #define XVT_QT_GAP_CUPS_OPTIONS 1
+#endif
 
 // The CUPS engine does not say whether the queue took the job: the program
 // reads libcups's last error after it, and compares the newest job id.
-// Open on 6.4.2 and 6.8.2. print_cups.cpp; scripts/test-cups.sh.
+// Without it scripts/test-cups.sh (a queue rejecting jobs during Print)
+// fails on 6.4.2 and 6.8.2. print_cups.cpp.
+#ifndef XVT_QT_GAP_CUPS_JOB_UNTOLD
 #define XVT_QT_GAP_CUPS_JOB_UNTOLD 1
+#endif
 
 // ---- Windows and the desktop ------------------------------------------------
 
 // A customized frame that asks for a minimize box loses "frameless".
-// Open on 6.4.2 and 6.8.2. titlestrip.cpp; tests/smoke-wayland.sh (no frame
-// of Qt's own).
+// Without the workaround tests/smoke-wayland.sh (no frame of Qt's own)
+// fails on 6.4.2 and 6.8.2. titlestrip.cpp.
+#ifndef XVT_QT_GAP_FRAMELESS_DROPPED
 #define XVT_QT_GAP_FRAMELESS_DROPPED 1
+#endif
 
-// The Wayland plugin's teardown joins an event thread that can be parked for
-// good in wl_display_read_events; the process ends instead. Open on 6.4.2
-// and 6.8.2. entry.cpp; tests/kiosk-wayland-exits.sh.
-#define XVT_QT_GAP_WAYLAND_TEARDOWN_HANG 1
+// The Wayland plugin's teardown joins an event thread that can be parked
+// for good in wl_display_read_events; the process ends instead. Without it
+// tests/kiosk-wayland-exits.sh hung on 6.4.2 (run 38 of 100) and ended
+// 300 of 300 runs on 6.8.2. entry.cpp.
+#ifndef XVT_QT_GAP_WAYLAND_TEARDOWN_HANG
+#define XVT_QT_GAP_WAYLAND_TEARDOWN_HANG (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
+#endif
 
 // Hiding and deleting windows as the program ends races the Wayland event
-// thread over a pending frame callback (libwayland aborts). Open on 6.4.2.
-// wintable.cpp; tests/kiosk-wayland-exits.sh.
+// thread over a pending frame callback (libwayland aborts; seen once in
+// CI). Without the workaround tests/kiosk-wayland-exits.sh did not abort
+// in 100 runs on 6.4.2 nor in 100 on 6.8.2; kept. wintable.cpp.
+#ifndef XVT_QT_GAP_WAYLAND_FRAME_CALLBACK_RACE
 #define XVT_QT_GAP_WAYLAND_FRAME_CALLBACK_RACE 1
+#endif
 
 // A window's wl_surface is reachable only through the private platform
 // native interface (qpa/qplatformnativeinterface.h). Open on 6.4.2 and
 // 6.8.2. wayland.cpp; tests/smoke-wayland.sh (dialogs modal under mutter).
+#ifndef XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE
 #define XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE 1
+#endif

@@ -3,6 +3,10 @@
 // say whether it is. Asked for the state of a checkable object, the program
 // answers itself; every other question goes on to the bridge. Guarded by
 // tests/atspi.sh (the document buttons are checkable, and checked while open).
+#include "qt_gaps.h"
+
+#if XVT_QT_GAP_CHECKABLE_STATE
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -104,3 +108,5 @@ void answer_states_soon() {
         answer_states();
     });
 }
+
+#endif  // XVT_QT_GAP_CHECKABLE_STATE

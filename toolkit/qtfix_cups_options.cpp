@@ -5,6 +5,10 @@
 // Guarded by PrintingTest.AJobThatCannotStartLeavesTheNextPrintWorking
 // (tests/app/test_printing.cpp), which makes the printer again; the options
 // themselves only matter on a real queue.
+#include "qt_gaps.h"
+
+#if XVT_QT_GAP_CUPS_OPTIONS
+
 #include <QPrintEngine>
 #include <QPrinter>
 
@@ -20,3 +24,5 @@ void copy_cups_options(QPrinter& from, QPrinter& to) {
     QVariant options = from.printEngine()->property(CUPS_OPTIONS);
     if (options.isValid()) to.printEngine()->setProperty(CUPS_OPTIONS, options);
 }
+
+#endif  // XVT_QT_GAP_CUPS_OPTIONS

@@ -6,6 +6,10 @@
 // off the button. Guarded by PrintingTest.AFilePrinterNamesAFolderWhereEach-
 // JobGetsItsOwnFile and PrintingTest.PrintSetupIsAPlainDialogOverTheProgram-
 // ThatSaysOK (tests/app/test_printing.cpp).
+#include "qt_gaps.h"
+
+#if XVT_QT_GAP_PRINT_DIALOG_PARTS
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,3 +34,5 @@ void print_dialog_accept_by(QPrintDialog* dialog, QDialogButtonBox* buttons, std
     QObject::disconnect(buttons, &QDialogButtonBox::accepted, dialog, nullptr);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, std::move(accept));
 }
+
+#endif  // XVT_QT_GAP_PRINT_DIALOG_PARTS

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "backend.h"
+#include "qt_gaps.h"
 
 namespace {
 
@@ -111,18 +112,20 @@ private:
 
 int add_title_strip(QWidget* window, bool minimize) {
     if (!own_window_frames()) return 0;
+#if XVT_QT_GAP_FRAMELESS_DROPPED
     // Qt drops "frameless" from a customized frame that asks for a minimize
     // box; the box hints stay, for what the window offers.
     window->setWindowFlags((window->windowFlags() & ~Qt::CustomizeWindowHint) | Qt::FramelessWindowHint);
+#else
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+#endif
     auto* strip = new TitleStrip(window, minimize);
     return strip->height();
 }
 
 namespace {
 
-TitleStrip* strip_of(const QWidget* window) {
-    return own_child<TitleStrip>(window, kStripName);
-}
+TitleStrip* strip_of(const QWidget* window) { return own_child<TitleStrip>(window, kStripName); }
 
 std::vector<QToolButton*> boxes_of(const TitleStrip* strip) {
     auto boxes = strip->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);

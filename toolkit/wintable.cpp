@@ -2,6 +2,7 @@
 // reused; a closed handle fails with error 4), and the events and data the
 // program reaches through a handle.
 #include "backend.h"
+#include "qt_gaps.h"
 
 namespace {
 
@@ -49,12 +50,14 @@ void erase_record(WINDOW win) {
     QPointer<QWidget> widget = it->second->outer;
     b.windows.table.erase(it);
     std::erase(b.windows.order, win);
+#if XVT_QT_GAP_WAYLAND_FRAME_CALLBACK_RACE
     // As the program ends on Wayland its windows stay up: the process ends
     // next and the compositor takes them down with it. Taking them down
     // here races Qt 6.4's Wayland event thread over a pending frame
     // callback, which libwayland ends with an abort (seen once in CI).
     const WinRec* task = find_window_quiet(b.windows.task);
     if (on_wayland() && !b.process.test_mode && (win == b.windows.task || (task && task->closing))) return;
+#endif
     if (widget) {
         widget->hide();
         widget->deleteLater();

@@ -668,6 +668,30 @@ TEST_F(PrintingTest, APrinterGetsTheJobAndACancelledJobNeverReachesIt) {
     EXPECT_EQ(after.size(), before.size() + 1) << "one job went to the queue";
 }
 
+// A printer whose job could not start is the user's printer again for the
+// next one: that job goes to the queue, not to a PDF.
+TEST_F(PrintingTest, AfterAJobThatCannotStartTheNextGoesToThePrinter) {
+    const char* queue = std::getenv("TARVEX_CUPS_QUEUE");
+    if (!queue) GTEST_SKIP() << "no print queue set up (scripts/test-cups.sh sets one up)";
+    Said said({"Error: ", "QPainter::begin(): Returned false"});
+    std::vector<std::string> before = queue_jobs(queue);
+    xvt_test_fail_print_start(true);
+    print(CMD_REVIEWS, DOC_REVIEW);
+    ASSERT_FALSE(xvt_test_last_print().completed);
+    EXPECT_EQ(queue_jobs(queue), before);
+
+    xvt_test_fail_print_start(false);
+    xvt_test_clear_messages();
+    print(CMD_REVIEWS, DOC_REVIEW);
+    XVT_TEST_PRINT job = xvt_test_last_print();
+    EXPECT_TRUE(job.completed);
+    EXPECT_TRUE(job.to_printer);
+    EXPECT_EQ(job.printer, queue);
+    EXPECT_TRUE(files().empty()) << "no PDF of our own";
+    EXPECT_TRUE(notes().empty());
+    EXPECT_EQ(queue_jobs(queue).size(), before.size() + 1);
+}
+
 // A queue that fails, the way test-cups.sh breaks it: TARVEX_CUPS_FAULT is a
 // command run after Print setup chose the queue, before Print or while the
 // job's first page is drawn (TARVEX_CUPS_FAULT_AT); TARVEX_CUPS_EXPECT says
