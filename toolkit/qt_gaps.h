@@ -99,7 +99,9 @@
 
 // A window's wl_surface is reachable only through the private platform
 // native interface (qpa/qplatformnativeinterface.h). Open on 6.4.2 and
-// 6.8.2. wayland.cpp; tests/smoke-wayland.sh (dialogs modal under mutter).
+// 6.8.2: 6.8 makes the display public (QNativeInterface::QWaylandApplication)
+// but not a window's surface. No plain path: the build stops without it.
+// wayland.cpp; tests/smoke-wayland.sh (dialogs modal under mutter).
 #ifndef XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE
 #define XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE 1
 #endif

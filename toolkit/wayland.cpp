@@ -4,7 +4,13 @@
 // modal and then centres it over its parent. The asking is done by the
 // Wayland module (wayland_module.h), opened only here, on Wayland, so that
 // starting on X11 loads nothing more.
+#include "qt_gaps.h"
+// Qt's display and a window's surface: no public call gives the surface.
+#if XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE
 #include <qpa/qplatformnativeinterface.h>
+#else
+#error "a public way to a window's wl_surface is not written yet"
+#endif
 
 #include <QEvent>
 #include <QGuiApplication>
