@@ -31,13 +31,15 @@ trap 'exit 143' TERM
 chmod 755 "$dir"
 mkdir -p "$dir/etc" "$dir/log" "$dir/cups-pdf" "$dir/pdf"
 # Every client of the print system (ours, the tests', Qt's and libcups')
-# talks to our cupsd only, and reads none of the machine's print settings.
-export CUPS_SERVER=$dir/cups.sock CUPS_SERVERROOT=$dir/etc
-unset PRINTER LPDEST
-# sudo would drop CUPS_SERVER.
-admin=""
-[ -z "$sudo" ] || admin="sudo env CUPS_SERVER=$CUPS_SERVER CUPS_SERVERROOT=$CUPS_SERVERROOT"
+# talks to our cupsd only, and reads none of the machine's print settings;
+# a system bus that is not there keeps them and our cupsd from asking the
+# machine's (Avahi for network printers, colord).
 nobus=unix:path=$dir/no-bus
+export CUPS_SERVER=$dir/cups.sock CUPS_SERVERROOT=$dir/etc DBUS_SYSTEM_BUS_ADDRESS=$nobus
+unset PRINTER LPDEST
+# sudo would drop these.
+admin=""
+[ -z "$sudo" ] || admin="sudo env CUPS_SERVER=$CUPS_SERVER CUPS_SERVERROOT=$CUPS_SERVERROOT DBUS_SYSTEM_BUS_ADDRESS=$nobus"
 
 cat >"$dir/etc/cups-files.conf" <<EOF
 ServerRoot $dir/etc
@@ -50,7 +52,6 @@ PageLog $dir/log/page_log
 Printcap $dir/printcap
 SystemGroup root
 EOF
-# A bus that is not there keeps it off the machine's D-Bus (colord, Avahi).
 cat >"$dir/etc/cupsd.conf" <<EOF
 LogLevel warn
 Listen $dir/cups.sock
