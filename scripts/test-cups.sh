@@ -1,55 +1,128 @@
 #!/usr/bin/env bash
-# Prints through a real CUPS queue: starts the print system if it is not
-# running, adds a queue that writes PDFs (cups-pdf) as the default printer,
-# runs the printing test against it, checks the PDF the queue wrote, then
-# breaks the queue in the ways a print system fails (a queue that rejects
-# jobs, one deleted while the program runs, the print system stopped, a
-# stopped queue) and checks what the user is told; and puts everything back
-# as it was.
+# Prints through a real CUPS queue of a print system of our own: a cupsd with
+# its configuration, spool and socket in a temporary folder, and a queue that
+# writes PDFs (cups-pdf) as its default printer. Runs the printing test
+# against it, checks the PDF the queue wrote, then breaks the queue in the
+# ways a print system fails (a queue that rejects jobs, one deleted while the
+# program runs, the print system stopped, a stopped queue) and checks what
+# the user is told. The machine's own printers, cupsd and default are never
+# asked or changed.
 set -euo pipefail
 tests=${1:?usage: test-cups.sh path/to/tarvex_tests}
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 queue=TarvexTestPDF
 cupsd_pid=""
-old_default=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p' || true)
+dir=$(mktemp -d "${TMPDIR:-/tmp}/test-cups.XXXXXX")
 
 cleanup() {
-    $sudo lpadmin -x "$queue" 2>/dev/null || true
-    [ -n "$old_default" ] && $sudo lpadmin -d "$old_default" 2>/dev/null || true
     if [ -n "$cupsd_pid" ]; then
         $sudo kill "$cupsd_pid" 2>/dev/null || true
         wait "$cupsd_pid" 2>/dev/null || true
     fi
+    # Our cupsd made parts of the folder root's.
+    $sudo rm -rf "$dir"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The filters run as lp and read the spool through this folder.
+chmod 755 "$dir"
+mkdir -p "$dir/etc" "$dir/log" "$dir/cups-pdf" "$dir/pdf"
+# Every client of the print system (ours, the tests', Qt's and libcups')
+# talks to our cupsd only, and reads none of the machine's print settings;
+# a system bus that is not there keeps them and our cupsd from asking the
+# machine's (Avahi for network printers, colord).
+nobus=unix:path=$dir/no-bus
+export CUPS_SERVER=$dir/cups.sock CUPS_SERVERROOT=$dir/etc DBUS_SYSTEM_BUS_ADDRESS=$nobus
+unset PRINTER LPDEST
+# sudo would drop these.
+admin=""
+[ -z "$sudo" ] || admin="sudo env CUPS_SERVER=$CUPS_SERVER CUPS_SERVERROOT=$CUPS_SERVERROOT DBUS_SYSTEM_BUS_ADDRESS=$nobus"
+
+cat >"$dir/etc/cups-files.conf" <<EOF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+SystemGroup root
+EOF
+cat >"$dir/etc/cupsd.conf" <<EOF
+LogLevel warn
+Listen $dir/cups.sock
+Browsing No
+BrowseLocalProtocols none
+WebInterface No
+ErrorPolicy retry-job
+SetEnv DBUS_SYSTEM_BUS_ADDRESS $nobus
+<Location />
+  Order allow,deny
+</Location>
+EOF
+# cups-pdf reads its settings from /etc/cups only; our cupsd runs in a mount
+# namespace of its own where /etc/cups is this folder, so every file the
+# backend writes lands here.
+cat >"$dir/cups-pdf/cups-pdf.conf" <<EOF
+Out $dir/pdf
+AnonDirName $dir/pdf
+Spool $dir/cups-pdf-spool
+Log $dir/log
+DecodeHexStrings 1
+EOF
+out=$dir/pdf
+if $sudo unshare --mount --propagation private true 2>/dev/null; then
+    namespace=true
+else
+    # No mount namespace here: the backend writes where the machine's
+    # settings say, which we read and never change.
+    namespace=false
+    home=$(getent passwd "$(id -un)" | cut -d: -f6)
+    out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -1)
+    out=${out:-/var/spool/cups-pdf/\$\{USER\}}
+    out=${out//\$\{HOME\}/$home}
+    out=${out//\$\{USER\}/$(id -un)}
+    echo "test-cups: no mount namespace, so the queue writes its PDF into $out"
+fi
 
 running() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 
 start_cupsd() {
-    $sudo mkdir -p /run/cups
-    $sudo cupsd -f &
+    local conf=("$dir/etc/cupsd.conf" "$dir/etc/cups-files.conf")
+    if $namespace; then
+        $sudo env DBUS_SYSTEM_BUS_ADDRESS="$nobus" unshare --mount --propagation private \
+            sh -c 'mount --bind "$1" /etc/cups && exec cupsd -f -c "$2" -s "$3"' sh "$dir/cups-pdf" "${conf[@]}" \
+            >>"$dir/log/cupsd.out" 2>&1 &
+    else
+        $sudo env DBUS_SYSTEM_BUS_ADDRESS="$nobus" cupsd -f -c "${conf[0]}" -s "${conf[1]}" >>"$dir/log/cupsd.out" 2>&1 &
+    fi
     cupsd_pid=$!
-    for _ in $(seq 1 50); do running && break; sleep 0.2; done
+    for _ in $(seq 1 50); do running && return; sleep 0.2; done
+    $sudo tail -5 "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+    echo "test-cups: our print system did not start" >&2
+    exit 1
 }
 add_queue() {
-    $sudo lpadmin -p "$queue" -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null
-    $sudo lpadmin -d "$queue"
+    $admin lpadmin -p "$queue" -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null
+    $admin lpadmin -d "$queue"
 }
 
-running || start_cupsd
-running || { echo "test-cups: the print system did not start" >&2; exit 1; }
+start_cupsd
 add_queue
 
-out="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
-before=$(ls "$out" 2>/dev/null | sort || true)
+# Newer than this, a PDF is ours, even one written over a file of the same name.
+touch "$dir/sent"
 TARVEX_CUPS_QUEUE=$queue QT_QPA_PLATFORM=offscreen "$tests" \
     --gtest_filter='PrintingTest.APrinterGetsTheJobAndACancelledJobNeverReachesIt'
 
 # The queue writes its PDF once the job has gone through.
 made=""
 for _ in $(seq 1 150); do
-    made=$(comm -13 <(echo "$before") <(ls "$out" 2>/dev/null | sort) | grep -i 'review' | head -1 || true)
+    made=$(find "$out" -maxdepth 1 -iname '*review*.pdf' -newer "$dir/sent" -printf '%f\n' 2>/dev/null | head -1 || true)
     [ -n "$made" ] && ! lpstat -o "$queue" 2>/dev/null | grep -q . && break
     sleep 0.2
 done
@@ -59,11 +132,11 @@ if [ -z "$made" ]; then
     echo "test-cups: the queue wrote no PDF of the review into $out" >&2
     exit 1
 fi
-if ! pdfinfo "$out/$made" | grep -q "Printing review on Tarvex"; then
+if ! pdfinfo "$out/$made" 2>>"$dir/log/tools" | grep -q "Printing review on Tarvex"; then
     echo "test-cups: $out/$made does not carry the job's name" >&2
     exit 1
 fi
-ink=$(pdftoppm -gray -r 30 -f 1 -l 1 "$out/$made" | convert - -format '%[fx:mean]' info:)
+ink=$(pdftoppm -gray -r 30 -f 1 -l 1 "$out/$made" 2>>"$dir/log/tools" | convert - -format '%[fx:mean]' info: 2>>"$dir/log/tools")
 if ! awk -v m="$ink" 'BEGIN { exit !(m < 0.99) }'; then
     echo "test-cups: the printed page is blank" >&2
     exit 1
@@ -92,35 +165,32 @@ cases=(
     "lpadmin -x $queue|during|refused|no such printer (client-error-not-found|add_queue"
     "STOP_CUPSD|before|refused|the print system does not answer|start_cupsd"
     "STOP_CUPSD|during|refused|the print system does not answer|start_cupsd"
-    "cupsdisable $queue|before|waits|is stopped (paused), so|cancel -a $queue; $sudo cupsenable $queue"
+    "cupsdisable $queue|before|waits|is stopped (paused), so|cancel -a $queue; $admin cupsenable $queue"
 )
+log=$dir/log/case
 for c in "${cases[@]}"; do
     IFS='|' read -r fault at expect reason mend <<<"$c"
+    shown=$fault
     if [ "$fault" = STOP_CUPSD ]; then
-        if [ -z "$cupsd_pid" ]; then
-            echo "test-cups: skipped stopping the print system: it was running before this script"
-            continue
-        fi
+        shown="our cupsd stopped"
         fault="$sudo kill $cupsd_pid; while lpstat -r 2>/dev/null | grep -q 'scheduler is running'; do sleep 0.1; done"
     else
-        fault="$sudo $fault"
+        fault="$admin $fault"
     fi
-    echo "test-cups: $fault ($at Print): the user is told the job $expect"
+    echo "test-cups: $shown ($at Print): the user is told the job $expect"
     if ! TARVEX_CUPS_QUEUE=$queue TARVEX_CUPS_FAULT=$fault TARVEX_CUPS_FAULT_AT=$at TARVEX_CUPS_EXPECT=$expect \
         TARVEX_CUPS_REASON=$reason QT_QPA_PLATFORM=offscreen "$tests" \
-        --gtest_filter='PrintingTest.AQueueThatFailsIsToldAndThePagesAreKept' >"${TMPDIR:-/tmp}/test-cups.$$.log" 2>&1 ||
-        ! grep -q '^\[  PASSED  \] 1 test' "${TMPDIR:-/tmp}/test-cups.$$.log"; then
-        cat "${TMPDIR:-/tmp}/test-cups.$$.log" >&2
-        rm -f "${TMPDIR:-/tmp}/test-cups.$$.log"
-        echo "test-cups: $fault ($at Print) was not told as it should be" >&2
+        --gtest_filter='PrintingTest.AQueueThatFailsIsToldAndThePagesAreKept' >"$log" 2>&1 ||
+        ! grep -q '^\[  PASSED  \] 1 test' "$log"; then
+        cat "$log" >&2
+        echo "test-cups: $shown ($at Print) was not told as it should be" >&2
         exit 1
     fi
-    grep '^Error: ' "${TMPDIR:-/tmp}/test-cups.$$.log" | sed 's/^/    /' || true
-    rm -f "${TMPDIR:-/tmp}/test-cups.$$.log"
+    grep '^Error: ' "$log" | sed 's/^/    /' || true
     case $mend in
         add_queue) add_queue ;;
-        start_cupsd) wait "$cupsd_pid" 2>/dev/null || true; start_cupsd; running || { echo "test-cups: the print system did not start again" >&2; exit 1; } ;;
-        *) eval "$sudo $mend" ;;
+        start_cupsd) wait "$cupsd_pid" 2>/dev/null || true; start_cupsd ;;
+        *) eval "$admin $mend" ;;
     esac
 done
 echo "test-cups: every failing queue was told, and its pages kept"
