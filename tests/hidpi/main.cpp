@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // No test reaches the machine's print system unless told where one is:
+    // libcups then finds no server, and the program prints to files.
+    setenv("CUPS_SERVER", "/dev/null/no-print-system", 0);
     // A screen of 2048 x 1600 device pixels, 1024 x 800 logical ones.
     static char config[] = "/tmp/tarvex-hidpi-XXXXXX";
     int fd = mkstemp(config);
