@@ -22,11 +22,13 @@
 // AccessibilityTest.ListsCarryTheirNamesAndChoices.
 #define XVT_QT_GAP_LIST_ACCESSIBLE 1
 
+// No Selection interface to bridge, so a list cannot say which entry is
+// chosen as Orca 48 asks (it reads no list's text). TODO measured.
+#define XVT_QT_GAP_NO_SELECTION_INTERFACE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
+
 // Name and description changes are sent with the object, not the text, and
-// Orca drops them; nothing announces. Open on 6.4.2; 6.8 has announcement
-// events. qtfix_spoken_changes.cpp; AccessibilityTest.EachStepIsHeardOnce-
-// AndABurstOnlyByItsLast and tests/orca.sh.
-#define XVT_QT_GAP_NO_ANNOUNCEMENT 1
+// Orca drops them; nothing announces. TODO measured.
+#define XVT_QT_GAP_NO_ANNOUNCEMENT (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
 
 // ---- Printing ---------------------------------------------------------------
 
