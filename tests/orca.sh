@@ -320,6 +320,8 @@ if tab_to 'Font size' 5; then
     check "the size list speaks its value" '\b10\b'
     say_after alt+Down Down Return
     check "the size list speaks the new value after Return" '\b12\b'
+    say_after Down
+    check "Down on the closed size list speaks the next value" '\b14\b'
 else
     check "Tab reaches the size list" 'Font size'
 fi
