@@ -187,7 +187,11 @@ heard_after() {
     tail -n +"$((from + 1))" "$spoken" | head -n "$((last - from))"
 }
 # One key or chord ("ctrl+Home": the modifier held around the key, so Orca
-# does not see a bare Home).
+# does not see a bare Home). A key is held as a finger holds it: Orca 48
+# looks for a new active window as it handles a press, speaks it, then
+# stops speech for the press itself. A Space let go at once shows the
+# print note (a button acts on release) before Orca has handled the press,
+# and the note's text is cut off.
 press() {
     local mod key
     if [[ $1 == *+* ]]; then
@@ -199,7 +203,9 @@ press() {
         sleep 0.2
         xdotool keyup "$mod"
     else
-        xdotool key "$1"
+        xdotool keydown "$1"
+        sleep 0.1
+        xdotool keyup "$1"
     fi
 }
 # Presses each key in turn, logs what each one made Orca say, and leaves
