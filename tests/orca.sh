@@ -187,11 +187,7 @@ heard_after() {
     tail -n +"$((from + 1))" "$spoken" | head -n "$((last - from))"
 }
 # One key or chord ("ctrl+Home": the modifier held around the key, so Orca
-# does not see a bare Home). A key is held as a finger holds it: Orca 48
-# looks for a new active window as it handles a press, speaks it, then
-# stops speech for the press itself. A Space let go at once shows the
-# print note (a button acts on release) before Orca has handled the press,
-# and the note's text is cut off.
+# does not see a bare Home).
 press() {
     local mod key
     if [[ $1 == *+* ]]; then
@@ -203,9 +199,7 @@ press() {
         sleep 0.2
         xdotool keyup "$mod"
     else
-        xdotool keydown "$1"
-        sleep 0.1
-        xdotool keyup "$1"
+        xdotool key "$1"
     fi
 }
 # Presses each key in turn, logs what each one made Orca say, and leaves
