@@ -184,6 +184,18 @@ app = wait_for(the_program, timeout=15)
 if not app:
     print("FAIL: the program (pid %d) never appeared on the accessibility bus" % pid)
     sys.exit(1)
+# From Qt 6.8 the program announces its news and lists name their choice
+# through Selection (from 6.5); before, a notification shows the news.
+qt = tuple(int(n) for n in (app.get_toolkit_version() or "0.0").split(".")[:2])
+announces, selects = qt >= (6, 8), qt >= (6, 5)
+print("== Qt %s: news by %s" % (app.get_toolkit_version(), "announcement" if announces else "notification"), flush=True)
+
+
+def selected_names(a):
+    if "Selection" not in interfaces(a):
+        return []
+    return [Atspi.Selection.get_selected_child(a, i).get_name()
+            for i in range(Atspi.Selection.get_n_selected_children(a))]
 text = strings()
 print("== at start", flush=True)
 describe(app)
@@ -326,11 +338,17 @@ if document is not None:
         selected = [a.get_name() for a in items if has(a, S.SELECTED)]
         check(selected == [chosen], "'%s' shows '%s' chosen: %s" % (name, chosen, selected))
         check(text_of(combo) == chosen, "'%s' reads as its choice: %r" % (name, text_of(combo)))
+        # Orca 48 reads a list's value from the entry its Selection names.
+        if selects:
+            check(selected_names(combo) == [chosen], "'%s' selects '%s': %s" % (name, chosen, selected_names(combo)))
         target = [a for a in items if a.get_name() == choose]
         if target:
             press(target[0], "Press", "Click", "Activate", "Toggle")
             check(wait_for(lambda: text_of(combo) == choose and has(target[0], S.SELECTED)),
                   "choosing '%s' in '%s' through its action makes it the choice" % (choose, name))
+            if selects:
+                check(wait_for(lambda: selected_names(combo) == [choose]),
+                      "'%s' then selects '%s': %s" % (name, choose, selected_names(combo)))
 
     # Print: a machine without a printer saves the sheet as a PDF and says so.
     printed = os.path.join(documents, "Information about Tarvex.pdf")
@@ -358,9 +376,11 @@ if document is not None:
 
 # ---- The show, moved on through an action ----------------------------------------
 
-# What Orca speaks of a change nobody has focused: a notification that
-# becomes showing. Heard here as Orca hears it, through the bus's events.
+# What Orca speaks of a change nobody has focused: an announcement, or
+# where Qt cannot make one, a notification that becomes showing. Heard
+# here as Orca hears it, through the bus's events.
 shown = []
+told_by_announcement = []
 
 
 def on_showing(event):
@@ -371,8 +391,14 @@ def on_showing(event):
         pass
 
 
+def on_announcement(event):
+    told_by_announcement.append(event.any_data)
+
+
 listener = Atspi.EventListener.new(on_showing)
 listener.register("object:state-changed:showing")
+announcement_listener = Atspi.EventListener.new(on_announcement)
+announcement_listener.register("object:announcement")
 
 
 def pump(seconds):
@@ -388,12 +414,16 @@ nxt = find(frame, R.PUSH_BUTTON, "Next")
 if nxt is not None and image is not None:
     pump(0.5)
     del shown[:]
+    del told_by_announcement[:]
     press(nxt, "Press")
     check(wait_for(lambda: image.get_name() == "Slide 2 of 10"), "pressing Next shows slide 2: '%s'" % image.get_name())
     pump(2)
     want = "Slide 2 of 10. " + text[521]
     names = [n for n, _ in shown]
-    if check(names == [want], "Next is told once by a notification that shows, %r: %s" % (want, names)):
+    if announces:
+        check(told_by_announcement == [want], "Next is announced once, %r: %s" % (want, told_by_announcement))
+        check(names == [], "and no notification shows besides: %s" % names)
+    elif check(names == [want], "Next is told once by a notification that shows, %r: %s" % (want, names)):
         told = shown[0][1]
         check(not has(told, S.FOCUSABLE) and not has(told, S.FOCUSED), "the notification takes no focus")
         w, h = extents(told)[2:]

@@ -231,8 +231,8 @@ check() {
     [ "${3:-}" = last ] && heard=$(tail -n 1 <<<"$said")
     grep -qiE -- "$pattern" <<<"$heard" && return 0
     heard=${said//$'\n'/ | }
-    failures+=("$what: heard \"${heard:-nothing}\"")
-    echo "FAIL: $what: heard \"${heard:-nothing}\"" | tee -a "$transcript"
+    failures+=("$what: expected /$pattern/, heard \"${heard:-nothing}\"")
+    echo "FAIL: $what: expected /$pattern/, heard \"${heard:-nothing}\"" | tee -a "$transcript"
     [ -n "${ORCA_KEEP_GOING:-}" ] || exit 1
 }
 # Tabs until Orca names the control (up to $2 Tabs).
@@ -248,7 +248,16 @@ tab_to() {
 text_of() {
     iconv -f latin1 -t utf-8 "$resources/strings.txt" | awk -F '\t' -v id="$1" '$1 == id { print $2; exit }'
 }
-words() { sed -E 's/^ +//; s/ +$//; s/ +/ +/g' <<<"$1"; }
+words() { sed -E 's/[][\\.*^$(){}?+|]/\\&/g; s/^ +//; s/ +$//; s/ +/ +/g' <<<"$1"; }
+# What a listener is told of slide $1 (from 1): its number and the first
+# words of its caption, or of what it shows where it has no caption.
+news_of() {
+    local k=$(($1 - 1)) text
+    text=$(text_of $((500 + 2 * k)))
+    [ -n "$text" ] || text=$(text_of $((501 + 2 * k)))
+    [ -n "$text" ] || text=$(text_of $((520 + k)))
+    echo "Slide $1 of 10\. +$(words "$(awk '{ print $1, $2, $3 }' <<<"$text")")"
+}
 
 from=$(wc -l <"$spoken")
 echo "(Orca started) -> $(paste -sd '|' "$spoken")" >>"$transcript"
@@ -265,9 +274,22 @@ for i in $(seq 1 10); do
     check "Tab $i speaks something" '[[:alnum:]]'
 done
 
+# Next again and again: each step is heard with its own slide's words,
+# not the first one's over again. (The show's timer may have moved on
+# before the first press, never between presses.)
 if tab_to '\bNext\b' 12; then
     say_after space
     check "Space on Next speaks the new slide" 'Slide ([2-9]|10) of 10'
+    at=$(grep -oE 'Slide ([0-9]+) of 10' <<<"$said" | tail -n 1 | awk '{ print $2 }')
+    if [ -n "$at" ]; then
+        check "Space on Next speaks slide $at's own words" "$(news_of "$at")"
+        for _ in 1 2 3 4; do
+            at=$((at + 1))
+            [ "$at" -le 10 ] || break
+            say_after space
+            check "Space on Next again speaks slide $at" "$(news_of "$at")"
+        done
+    fi
 else
     check "Tab reaches Next" '\bNext\b'
 fi
@@ -298,6 +320,8 @@ if tab_to 'Font size' 5; then
     check "the size list speaks its value" '\b10\b'
     say_after alt+Down Down Return
     check "the size list speaks the new value after Return" '\b12\b'
+    say_after Down
+    check "Down on the closed size list speaks the next value" '\b14\b'
 else
     check "Tab reaches the size list" 'Font size'
 fi

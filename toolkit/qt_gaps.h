@@ -29,12 +29,26 @@
 #define XVT_QT_GAP_LIST_ACCESSIBLE 1
 #endif
 
+// No Selection interface to bridge, so a list cannot name the entry chosen,
+// which is all Orca 48 reads of a list's value (Orca 43 reads its text).
+// Open on 6.4.2; closed on 6.8.2 (from 6.5): there the size list is heard
+// as "Font size combo box 10." and "12." after Return or Down, where
+// without it Orca 48 said no value. qtfix_list_accessible.cpp;
+// tests/orca.sh (the size list) and tests/atspi.sh (what each list selects).
+#ifndef XVT_QT_GAP_NO_SELECTION_INTERFACE
+#define XVT_QT_GAP_NO_SELECTION_INTERFACE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
+#endif
+
 // Name and description changes are sent with the object, not the text, and
-// Orca drops them; nothing announces. Open on 6.4.2; 6.8 has announcement
-// events. qtfix_spoken_changes.cpp; AccessibilityTest.EachStepIsHeardOnce-
-// AndABurstOnlyByItsLast and tests/orca.sh.
+// Orca drops them; nothing announces. Open on 6.4.2, where a notification
+// that shows carries the news (Orca 43 hears each of five Nexts). Closed on
+// 6.8.2: an announcement is heard by Orca 48 each time, where the
+// notification lost its showing to the queued hide in some runs and was
+// heard with the first name it was read by. qtfix_spoken_changes.cpp;
+// AccessibilityTest.EachStepIsHeardOnceAndABurstOnlyByItsLast,
+// tests/atspi.sh (what the bus carries after Next) and tests/orca.sh.
 #ifndef XVT_QT_GAP_NO_ANNOUNCEMENT
-#define XVT_QT_GAP_NO_ANNOUNCEMENT 1
+#define XVT_QT_GAP_NO_ANNOUNCEMENT (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
 #endif
 
 // ---- Printing ---------------------------------------------------------------

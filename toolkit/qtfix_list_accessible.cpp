@@ -3,12 +3,15 @@
 // Text interface, so Orca 43 says "10 combo box" and nothing after a choice.
 // The program's lists answer for themselves: named by the program, read as
 // the entry chosen, with their entries below them and an action to choose
-// each. Guarded by tests/atspi.sh (the "Font size" and "Font family" lists)
+// each. Orca 48 no longer reads a list's text: it asks which entry is
+// selected, so where Qt can bridge that the list answers it too. Guarded by
+// tests/atspi.sh (the "Font size" and "Font family" lists), tests/orca.sh
 // and AccessibilityTest.ListsCarryTheirNamesAndChoices.
 #include <QAbstractItemView>
 #include <QComboBox>
 
 #include "accessible.h"
+#include "qt_gaps.h"
 
 namespace {
 
@@ -137,12 +140,46 @@ public:
     QString whole() const override { return combo()->currentText(); }
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+#if !XVT_QT_GAP_NO_SELECTION_INTERFACE
+        if (t == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(&chosen_);
+#endif
         return QAccessibleWidget::interface_cast(t);
     }
 
 private:
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
     mutable Parts parts_;
+
+#if !XVT_QT_GAP_NO_SELECTION_INTERFACE
+    // The entry chosen is the one selected, and selecting one is choosing it.
+    class Chosen : public QAccessibleSelectionInterface {
+    public:
+        explicit Chosen(ListAccessible* list) : list_(list) {}
+        int selectedItemCount() const override { return entry() ? 1 : 0; }
+        QList<QAccessibleInterface*> selectedItems() const override {
+            QAccessibleInterface* e = entry();
+            return e ? QList<QAccessibleInterface*>{e} : QList<QAccessibleInterface*>{};
+        }
+        bool select(QAccessibleInterface* item) override {
+            QAccessibleInterface* entries = list_->child(0);
+            QAccessibleActionInterface* choose = item ? item->actionInterface() : nullptr;
+            if (!entries || entries->indexOfChild(item) < 0 || !choose) return false;
+            choose->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+        bool unselect(QAccessibleInterface*) override { return false; }
+        bool selectAll() override { return false; }
+        bool clear() override { return false; }
+
+    private:
+        QAccessibleInterface* entry() const {
+            QAccessibleInterface* entries = list_->child(0);
+            return entries ? entries->child(list_->combo()->currentIndex()) : nullptr;
+        }
+        ListAccessible* list_;
+    };
+    Chosen chosen_{this};
+#endif
 };
 
 }  // namespace

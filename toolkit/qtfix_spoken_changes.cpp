@@ -1,25 +1,29 @@
-// Qt 6.4 sends a name or description change with the object as the event's
-// data, not the new text, and Orca 43 gives up on it ("bad content sent to
-// speak()"): a change nobody has focused is never heard. What Orca does
-// speak is a notification that becomes showing. So each window that has
-// news keeps a notification of its own, a transparent 1 x 1 child that
-// takes no focus and no clicks, and shows it with the text. Changes that
-// come faster than a quarter of a second apart are told as the last one
-// alone: the listener wants the slide it is on, not the ones passed. (Orca
-// reads the text when it gets round to the event, so three quick showings
-// were heard as the last slide three times over.)
-// Guarded by AccessibilityTest.EachStepIsHeardOnceAndABurstOnlyByItsLast
-// and tests/atspi.sh (a notification appears on the bus after Next).
+// News that nobody has focused, told to a screen reader. Qt 6.8 can
+// announce a text outright, and Orca 48 speaks it. Qt 6.4 cannot: it sends
+// a name or description change with the object as the event's data, not
+// the new text, and Orca 43 gives up on it ("bad content sent to speak()").
+// What Orca 43 does speak is a notification that becomes showing. So there
+// each window that has news keeps a notification of its own, a transparent
+// 1 x 1 child that takes no focus and no clicks, and shows it with the
+// text. Changes that come faster than a quarter of a second apart are told
+// as the last one alone: the listener wants the slide it is on, not the
+// ones passed. (Orca reads the text when it gets round to the event, so
+// three quick showings were heard as the last slide three times over.)
+// Guarded by AccessibilityTest.EachStepIsHeardOnceAndABurstOnlyByItsLast,
+// tests/atspi.sh (what the bus carries after Next) and tests/orca.sh.
 #include <QApplication>
 #include <QTimer>
 
 #include "accessible.h"
+#include "qt_gaps.h"
 
 namespace {
 
+constexpr int kQuietMs = 250;
+
+#if XVT_QT_GAP_NO_ANNOUNCEMENT
 constexpr const char* kAnnouncerName = "xvt_announcer";
 constexpr const char* kAnnouncementProperty = "xvt_announcement";
-constexpr int kQuietMs = 250;
 
 class AnnouncerAccessible : public QAccessibleWidget {
 public:
@@ -60,6 +64,27 @@ void hide_announcers() {
                 w->hide();
 }
 
+void tell(QWidget* client, const QString& text) {
+    QWidget* w = announcer_of(client);
+    // Showing again is what a reader hears: from hidden, every time.
+    w->hide();
+    w->setProperty(kAnnouncementProperty, text);
+    w->show();
+}
+
+// Gone again once the reader has been told, so that nobody comes upon old
+// news on the screen.
+void after_telling() { QMetaObject::invokeMethod(qApp, hide_announcers, Qt::QueuedConnection); }
+#else
+void tell(QWidget* client, const QString& text) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleAnnouncementEvent event(client, text);
+    QAccessible::updateAccessibility(&event);
+}
+
+void after_telling() {}
+#endif
+
 void announce_now() {
     std::map<WINDOW, std::string> due;
     due.swap(backend().accessibility.announcements);
@@ -67,15 +92,9 @@ void announce_now() {
         WinRec* rec = find_window_quiet(win);
         if (!rec || !rec->client || rec->closing) continue;
         record_accessibility_event("announce " + text);
-        QWidget* w = announcer_of(rec->client);
-        // Showing again is what a reader hears: from hidden, every time.
-        w->hide();
-        w->setProperty(kAnnouncementProperty, latin1(text.c_str()));
-        w->show();
+        tell(rec->client, latin1(text.c_str()));
     }
-    // Gone again once the reader has been told, so that nobody comes upon
-    // old news on the screen.
-    QMetaObject::invokeMethod(qApp, hide_announcers, Qt::QueuedConnection);
+    after_telling();
 }
 
 }  // namespace
