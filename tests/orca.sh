@@ -149,6 +149,8 @@ sed -e "s/setProcessName('orca')/setProcessName('orca-heard')/" \
 grep -q "setProcessName('orca-heard')" "$work/orca-heard" && grep -q '^    if False:$' "$work/orca-heard" ||
     die "this Orca's launcher is not the one the test knows how to copy"
 chmod +x "$work/orca-heard"
+orca_major=$("$work/orca-heard" --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -1)
+orca_major=${orca_major:-0}
 debug=()
 [ -n "${ORCA_DEBUG:-}" ] && debug=(--debug-file "$out/orca-debug.out")
 # Key echo off: a spoken key name would make every key "not silent".
@@ -320,8 +322,12 @@ if tab_to 'Font size' 5; then
     check "the size list speaks its value" '\b10\b'
     say_after alt+Down Down Return
     check "the size list speaks the new value after Return" '\b12\b'
-    say_after Down
-    check "Down on the closed size list speaks the next value" '\b14\b'
+    # Orca 43 says nothing when an arrow changes a closed list; Orca 48
+    # reads the entry the list selects.
+    if [ "$orca_major" -ge 48 ]; then
+        say_after Down
+        check "Down on the closed size list speaks the next value" '\b14\b'
+    fi
 else
     check "Tab reaches the size list" 'Font size'
 fi
