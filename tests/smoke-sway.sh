@@ -125,7 +125,11 @@ check_placed
 
 kill -TERM "$demo_pid"
 for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "SIGTERM did not end the program"
+if kill -0 "$demo_pid" 2>/dev/null; then
+    where=$(gdb -p "$demo_pid" -batch -ex 'thread apply all bt 8' 2>/dev/null | grep -E '^#' | head -16 || true)
+    fail "SIGTERM did not end the program${where:+; where it is:
+$where}"
+fi
 code=0
 wait "$demo_pid" || code=$?
 demo_pid=""

@@ -97,10 +97,12 @@
 
 // The Wayland plugin's teardown joins an event thread that can be parked
 // for good in wl_display_read_events; the process ends instead. Without it
-// tests/kiosk-wayland-exits.sh hung on 6.4.2 (run 38 of 100) and ended
-// 300 of 300 runs on 6.8.2. entry.cpp.
+// tests/kiosk-wayland-exits.sh hung on 6.4.2 (run 38 of 100); on 6.8.2 it
+// ended 300 of 300 runs on a quiet machine, but tests/smoke-sway.sh on two
+// busy cores hung in run 7 of 15, in ~QWaylandDisplay waiting for that
+// thread. Open on both. entry.cpp.
 #ifndef XVT_QT_GAP_WAYLAND_TEARDOWN_HANG
-#define XVT_QT_GAP_WAYLAND_TEARDOWN_HANG (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
+#define XVT_QT_GAP_WAYLAND_TEARDOWN_HANG 1
 #endif
 
 // Hiding and deleting windows as the program ends races the Wayland event
