@@ -334,7 +334,18 @@ fi
 
 if tab_to '\bPrint\b' 5; then
     say_after space
-    check "Print speaks the note" 'was saved as'
+    # Orca 48 presents a window that came up before it got to the key that
+    # raised it, and then stops speaking for that key: on a busy machine the
+    # note's text is cut off. It must then be there to read: flat review's
+    # line above the button.
+    if [ "$orca_major" -ge 48 ] && ! grep -qi 'was saved as' <<<"$said"; then
+        echo "orca: Orca $orca_major came to Space after the note showed and cut its text off; reading it by flat review" |
+            tee -a "$transcript"
+        say_after KP_Home
+        check "flat review reads the note's text" 'was saved as'
+    else
+        check "Print speaks the note" 'was saved as'
+    fi
 else
     check "Tab reaches Print" '\bPrint\b'
 fi
