@@ -16,8 +16,8 @@ watchdog_s=4 # the test's own, to keep it short; the shipped one is checked belo
 
 if [ -z "${KIOSK_INSIDE_NS:-}" ]; then
     if [ "$(id -u)" -ne 0 ] || ! unshare --mount --propagation private true 2>/dev/null; then
-        echo "kiosk watchdog: SKIPPED, a private mount namespace for a user manager needs root"
-        exit 0
+        echo "kiosk watchdog: skipped: a private mount namespace for a user manager needs root"
+        exit 77
     fi
     exec env KIOSK_INSIDE_NS=1 unshare --mount --propagation private \
         xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" -s "-noreset -screen 0 800x600x24" "$0" "$@"
