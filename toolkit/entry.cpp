@@ -141,16 +141,12 @@ std::string which_display() {
 // Running from a build of the source tree, whose scripts/run.sh starts a
 // virtual display; an installed program has no such script to offer.
 bool from_source_tree() {
-#if defined(TARVEX_BUILD_DIR) && defined(TARVEX_SOURCE_DIR)
     std::error_code error;
     const auto exe = std::filesystem::canonical("/proc/self/exe", error);
     const auto build = std::filesystem::weakly_canonical(TARVEX_BUILD_DIR, error);
     if (exe.empty() || build.empty()) return false;
     const bool inside = std::mismatch(build.begin(), build.end(), exe.begin(), exe.end()).first == build.end();
     return inside && std::filesystem::exists(TARVEX_SOURCE_DIR "/scripts/run.sh", error);
-#else
-    return false;
-#endif
 }
 
 void startup_messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
