@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets under AddressSanitizer and UndefinedBehavior-
 # Sanitizer and runs each one that has a seed corpus (tests/fuzz/corpus_NAME
 # feeds fuzz_NAME) for the given seconds, 300 by default. Names after the
-# seconds (props, toolbar, values) pick targets; FUZZ_RUNS=N also stops each
+# seconds (props, toolbar, values, bmp) pick targets; FUZZ_RUNS=N also stops each
 # after N inputs. New inputs go to a scratch directory; a crash is kept under
 # the build directory and fails the run once every target has had its turn.
 set -euo pipefail
