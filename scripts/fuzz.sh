@@ -35,23 +35,27 @@ artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 summary=()
 failed=0
+# Each target's progress goes to a log of its own, kept beside the build.
+logs=$build/fuzz-logs
+mkdir -p "$logs"
 for name in "${names[@]}"; do
     work=$(mktemp -d)
-    log=$work/log
+    log=$logs/$name.log
     mkdir "$work/new"
     status=ok
     # libFuzzer keeps its own output when the target's stderr is closed.
     if ! (cd "$work" && "$build/tests/fuzz/$name" -max_total_time="$seconds" "${runs_limit[@]}" -max_len=4096 -close_fd_mask=2 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$work/new" \
-        "$top/tests/fuzz/corpus_${name#fuzz_}") 2>&1 | tee "$log"; then
+        "$top/tests/fuzz/corpus_${name#fuzz_}") >"$log" 2>&1; then
         status="FAILED, the input is kept in $artifacts"
         failed=1
+        tail -30 "$log"
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     summary+=("$name: ${runs:-?} runs, $status")
     rm -rf "$work"
 done
 
-echo "== fuzzing summary"
+echo "== fuzzing summary (logs in $logs)"
 printf '%s\n' "${summary[@]}"
 exit "$failed"
