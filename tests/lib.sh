@@ -9,6 +9,16 @@ make_work() {
     trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 }
 
+# Copies files out of $work to a folder that outlives the script (kept/ in
+# the folder it runs in, or $KEEP_DIR) and names them on one line, for a
+# failure to point to what it saw.
+keep() {
+    local dir f
+    dir=${KEEP_DIR:-$PWD/kept}/$(basename "$0" .sh)
+    mkdir -p "$dir"
+    for f in "$@"; do cp "$f" "$dir/" && printf '%s ' "$dir/$(basename "$f")"; done
+}
+
 # Waits for a process of $pids to end, takes it off the list and returns
 # its exit code: once ended, its number may soon be another process's, on a
 # busy machine within the test, which the cleanup must then not kill.

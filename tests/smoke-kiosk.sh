@@ -105,7 +105,8 @@ sleep 0.5
 xdotool mousemove 700 400
 sleep 0.5
 corner "$work/left.png"
-same "$work/before.png" "$work/left.png" && fail "neither the document nor the menu opened"
+same "$work/before.png" "$work/left.png" &&
+    fail "neither the document nor the menu opened (see $(keep "$work/before.png" "$work/left.png"))"
 back() {
     corner "$work/after.png"
     same "$work/before.png" "$work/after.png"
@@ -114,7 +115,7 @@ for _ in $(seq 1 $((idle * 2 + 10))); do
     back && break
     sleep 0.5
 done
-back || fail "after $idle s without input the document or the menu is still there (see $work/after.png)"
+back || fail "after $idle s without input the document or the menu is still there (see $(keep "$work/before.png" "$work/after.png"))"
 echo "smoke kiosk ($mode): a document and a menu left open were gone after $idle s"
 
 code=0
