@@ -271,7 +271,9 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 #endif
         return new SurfaceAccessible(w);
     }
+#if XVT_QT_GAP_LIST_ACCESSIBLE
     if (w->property(kListProperty).isValid()) return list_accessible(w);
+#endif
     if (w->property(kFrameProperty).isValid()) return new FrameAccessible(w);
     if (w->property(kTitleStripProperty).isValid()) return new TitleStripAccessible(w);
     return nullptr;

@@ -23,8 +23,9 @@
 #endif
 
 // A QComboBox reaches the bus named by its entry, with no Text interface.
-// Open on 6.4.2 and 6.8.2. qtfix_list_accessible.cpp; tests/atspi.sh and
-// AccessibilityTest.ListsCarryTheirNamesAndChoices.
+// Without the workaround tests/atspi.sh (no list named "Font size") and
+// AccessibilityTest.ListsCarryTheirNamesAndChoices fail on 6.4.2 and
+// 6.8.2. qtfix_list_accessible.cpp.
 #ifndef XVT_QT_GAP_LIST_ACCESSIBLE
 #define XVT_QT_GAP_LIST_ACCESSIBLE 1
 #endif

@@ -13,6 +13,7 @@
 #include "accessible.h"
 #include "qt_gaps.h"
 
+#if XVT_QT_GAP_LIST_ACCESSIBLE
 namespace {
 
 // One entry of a list control.
@@ -185,3 +186,4 @@ private:
 }  // namespace
 
 QAccessibleInterface* list_accessible(QWidget* list) { return new ListAccessible(list); }
+#endif  // XVT_QT_GAP_LIST_ACCESSIBLE
