@@ -2,7 +2,7 @@
 # Runs the program's command line the way a user at a terminal would, with
 # no display anywhere: --help and --version answer on stdout, anything else
 # that looks like an option is refused with one line on stderr, and a
-# display that is not there is said so in one line.
+# display, platform or screen that is not there is said so in one line.
 set -euo pipefail
 demo=${1:?usage: cli.sh path/to/tarvex_demo}
 
@@ -103,6 +103,24 @@ for row in "${displays[@]}"; do
     if [ "$code" -ne 1 ] || [ "$(cat "$work/err")" != "$want_err" ] || [ -s "$work/out" ]; then
         failed=1
         echo "cli: '$program' with '$assignments': exit code $code, wanted 1 and the one line '$want_err'" >&2
+        sed 's/^/  stderr: /' "$work/err" >&2
+    fi
+done
+
+# A platform that is not there, or one that finds no screen, is named as
+# the reason in one line, with exit code 1, whatever the display.
+platforms=(
+    "QT_QPA_PLATFORM=nosuchplatform DISPLAY=:987|^tarvex_demo: there is no Qt platform plugin 'nosuchplatform' \(there are: .*\bxcb\b.*\)$"
+    "QT_QPA_PLATFORM=linuxfb:fb=/dev/null/nofb|^tarvex_demo: the platform 'linuxfb' has no screen to show the program on$"
+)
+for row in "${platforms[@]}"; do
+    IFS='|' read -r assignments want_err <<<"$row"
+    read -ra vars <<<"$assignments"
+    code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" "${vars[@]}" "$demo" >"$work/out" 2>"$work/err" || code=$?
+    if [ "$code" -ne 1 ] || [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -qE -- "$want_err" "$work/err" || [ -s "$work/out" ]; then
+        failed=1
+        echo "cli: with '$assignments': exit code $code, wanted 1 and one line matching /$want_err/" >&2
         sed 's/^/  stderr: /' "$work/err" >&2
     fi
 done

@@ -158,6 +158,23 @@ void startup_messages(QtMsgType type, const QMessageLogContext& context, const Q
         held->push_back({type, text});
         return;
     }
+    // A platform asked for by name that is not there is the reason, not the
+    // display; Qt names the ones it has in its last words.
+    const QString missing = QStringLiteral("Could not find the Qt platform plugin \"");
+    for (const HeldMessage& m : *held) {
+        if (!m.text.startsWith(missing)) continue;
+        const QString name = m.text.mid(missing.size()).section(QLatin1Char('"'), 0, 0);
+        const QString here = QStringLiteral("Available platform plugins are: ");
+        const int at = text.indexOf(here);
+        QString list = at < 0 ? QString() : text.mid(at + here.size()).trimmed();
+        if (list.endsWith(QLatin1Char('.'))) list.chop(1);
+        char shown[256];
+        std::fprintf(stderr, "%s: there is no Qt platform plugin '%s'%s%s%s\n", TARVEX_PROGRAM,
+                     XVT_PRINTABLE(name.toLocal8Bit().constData(), shown, sizeof shown),
+                     list.isEmpty() ? "" : " (there are: ", list.toLocal8Bit().constData(), list.isEmpty() ? "" : ")");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     std::fprintf(stderr, "%s: cannot open %s; start it from a desktop session%s\n", TARVEX_PROGRAM,
                  which_display().c_str(),
                  from_source_tree() ? ", or run scripts/run.sh, which starts a virtual one" : "");
@@ -178,6 +195,14 @@ int main(int argc, char* argv[]) {
     qt_handler = qInstallMessageHandler(startup_messages);
     QApplication app(argc, argv);
     held = nullptr;
+    // A platform that came up with no screen (linuxfb without a framebuffer)
+    // has nowhere to show the program: its own warnings say less than this.
+    if (!QGuiApplication::primaryScreen()) {
+        char shown[256];
+        std::fprintf(stderr, "%s: the platform '%s' has no screen to show the program on\n", TARVEX_PROGRAM,
+                     XVT_PRINTABLE(QGuiApplication::platformName().toLocal8Bit().constData(), shown, sizeof shown));
+        return 1;
+    }
     for (const HeldMessage& m : startup) qt_handler(m.type, QMessageLogContext(), m.text);
     prepare_application();
     xvt_app_main(argc, argv);
