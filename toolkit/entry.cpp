@@ -201,7 +201,10 @@ int main(int argc, char* argv[]) {
         char shown[256];
         std::fprintf(stderr, "%s: the platform '%s' has no screen to show the program on\n", TARVEX_PROGRAM,
                      XVT_PRINTABLE(QGuiApplication::platformName().toLocal8Bit().constData(), shown, sizeof shown));
-        return 1;
+        // As when no platform starts: nothing of the program's is up yet,
+        // and the half-made platform is not taken down.
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     for (const HeldMessage& m : startup) qt_handler(m.type, QMessageLogContext(), m.text);
     prepare_application();
