@@ -209,7 +209,8 @@ run_all() {
 run_all
 
 wm=""
-trap '[ -z "$wm" ] || kill $wm 2>/dev/null || true' EXIT
+# Its helpers too (xfwm4's private bus): a failure ends the script here.
+trap '[ -z "$wm" ] || stop_wm' EXIT
 start_wm() {
     mode=$1
     shift
