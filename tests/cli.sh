@@ -107,11 +107,18 @@ for row in "${displays[@]}"; do
     fi
 done
 
-# A platform that is not there, or one that finds no screen, is named as
-# the reason in one line, with exit code 1, whatever the display.
+# A platform that is not there, one that finds no screen or shows no
+# window, and a scale factor that leaves no room are named as the reason
+# in one line, with exit code 1, whatever the display.
 platforms=(
     "QT_QPA_PLATFORM=nosuchplatform DISPLAY=:987|^tarvex_demo: there is no Qt platform plugin 'nosuchplatform' \(there are: .*\bxcb\b.*\)$"
     "QT_QPA_PLATFORM=linuxfb:fb=/dev/null/nofb|^tarvex_demo: the platform 'linuxfb' has no screen to show the program on$"
+    "QT_QPA_PLATFORM=vkkhrdisplay|^tarvex_demo: the platform 'vkkhrdisplay' shows only Vulkan surfaces, not the program's window$"
+    "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0|^tarvex_demo: the scale factor 0 \(QT_SCALE_FACTOR=0\) leaves no screen to show the program on$"
+    "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=-2|^tarvex_demo: the scale factor -2 \(QT_SCALE_FACTOR=-2\) leaves no screen to show the program on$"
+    "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=nan|^tarvex_demo: the scale factor nan \(QT_SCALE_FACTOR=nan\) leaves no screen to show the program on$"
+    "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1e9|^tarvex_demo: the scale factor 1e\+09 \(QT_SCALE_FACTOR=1e9\) leaves a screen of 0x0, where no window can be shown$"
+    "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0.0001|^tarvex_demo: the scale factor 0.0001 \(QT_SCALE_FACTOR=0.0001\) leaves a screen of [0-9]+x[0-9]+, where no window can be shown$"
 )
 for row in "${platforms[@]}"; do
     IFS='|' read -r assignments want_err <<<"$row"

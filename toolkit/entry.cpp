@@ -3,7 +3,9 @@
 // up, runs the program's main entry and shuts the toolkit down again. A run
 // that shows the program ends with code 0; a refused command line with 2.
 #include <QApplication>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +184,51 @@ void startup_messages(QtMsgType type, const QMessageLogContext& context, const Q
     std::_Exit(1);
 }
 
+std::string printable(const QString& text) {
+    char shown[256];
+    return XVT_PRINTABLE(text.toLocal8Bit().constData(), shown, sizeof shown);
+}
+
+// Platforms that come up and take windows, yet never show what is drawn
+// in them: the program would run unseen and never say so.
+constexpr std::string_view kUnseenPlatforms[] = {"vkkhrdisplay"};
+
+// Why the platform that came up cannot show the program's window, or
+// nothing when it can.
+std::string why_no_window() {
+    const QString platform = QGuiApplication::platformName();
+    const std::string name = printable(platform);
+    // A platform that came up with no screen (linuxfb without a framebuffer)
+    // has nowhere to show the program: its own warnings say less than this.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return "the platform '" + name + "' has no screen to show the program on";
+    for (std::string_view unseen : kUnseenPlatforms)
+        if (platform == QLatin1String(unseen.data(), static_cast<qsizetype>(unseen.size())))
+            return "the platform '" + name + "' shows only Vulkan surfaces, not the program's window";
+    // A scale factor of 0, a negative one, or one so large or small that the
+    // screen has no size in its own pixels: Qt then makes a window nobody
+    // sees, or none at all. A window system makes no window wider than this.
+    constexpr int kLargest = 32767;
+    const qreal factor = screen->devicePixelRatio();
+    const QSize size = screen->geometry().size();
+    if (std::isfinite(factor) && factor > 0 && size.width() >= 1 && size.height() >= 1 &&
+        size.width() <= kLargest && size.height() <= kLargest)
+        return {};
+    std::string set;
+    for (const char* var : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        if (!qEnvironmentVariableIsSet(var)) continue;
+        set += (set.empty() ? " (" : ", ") + std::string(var) + "=" + printable(qEnvironmentVariable(var));
+    }
+    if (!set.empty()) set += ")";
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", factor);
+    std::string line = "the scale factor " + std::string(shown) + set;
+    if (std::isfinite(factor) && factor > 0 && size.width() >= 0 && size.height() >= 0)
+        return line + " leaves a screen of " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+               ", where no window can be shown";
+    return line + " leaves no screen to show the program on";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -197,10 +244,8 @@ int main(int argc, char* argv[]) {
     held = nullptr;
     // A platform that came up with no screen (linuxfb without a framebuffer)
     // has nowhere to show the program: its own warnings say less than this.
-    if (!QGuiApplication::primaryScreen()) {
-        char shown[256];
-        std::fprintf(stderr, "%s: the platform '%s' has no screen to show the program on\n", TARVEX_PROGRAM,
-                     XVT_PRINTABLE(QGuiApplication::platformName().toLocal8Bit().constData(), shown, sizeof shown));
+    if (const std::string why = why_no_window(); !why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", TARVEX_PROGRAM, why.c_str());
         // As when no platform starts: nothing of the program's is up yet,
         // and the half-made platform is not taken down.
         std::fflush(stderr);
