@@ -16,11 +16,23 @@ done
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
 
+# The build's and the tests' chatter goes to logs in the build folder; the
+# terminal gets the compiler's warnings and errors, every test that did not
+# pass with its output, and the summary.
 run_suite() {
-    local dir=$1; shift
-    cmake -S "$top" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs")
+    local dir=$1 code=0
+    shift
+    mkdir -p "$dir"
+    if ! { cmake -S "$top" -B "$dir" "$@" && cmake --build "$dir" -j"$jobs"; } >"$dir/build.log" 2>&1; then
+        grep -E -A3 '(error|Error)[: ]' "$dir/build.log" | head -60
+        echo "the build failed; its whole log is $dir/build.log"
+        return 1
+    fi
+    grep -E 'warning:' "$dir/build.log" | sort -u || true
+    (cd "$dir" && ctest --output-on-failure -j"$jobs") >"$dir/tests.log" 2>&1 || code=$?
+    grep -vE '^Test project |^ *Start +[0-9]+: |\*\*\*Skipped +[0-9.]+ sec$|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^$' "$dir/tests.log" || true
+    echo "(each test's line: $dir/tests.log)"
+    return "$code"
 }
 
 echo "== tests"
