@@ -6,11 +6,15 @@
 #include <cstdint>
 
 constexpr int16_t SLIDE_COUNT = 10;
+// Each band of resource numbers below has room for this many slides, so a
+// slide added or taken away moves no other slide's numbers.
+constexpr int16_t MOST_SLIDES = 50;
+static_assert(SLIDE_COUNT >= 1 && SLIDE_COUNT <= MOST_SLIDES, "the resource bands hold 1 to 50 slides");
 constexpr int16_t FIRST_SLIDE_BITMAP = 300;    // slide k is bitmap 300 + k
 constexpr int16_t FIRST_CAPTION_STRING = 500;  // its two lines are strings 500 + 2k and 501 + 2k
-// What slide k shows, in words, is string 520 + k: read to those who cannot
+// What slide k shows, in words, is string 1000 + k: read to those who cannot
 // see the picture.
-constexpr int16_t FIRST_ALTERNATIVE_STRING = FIRST_CAPTION_STRING + 2 * SLIDE_COUNT;
+constexpr int16_t FIRST_ALTERNATIVE_STRING = 1000;
 constexpr int32_t SLIDE_INTERVAL_MS = 20000;
 
 // A slide is centred between these two margins of the client area.

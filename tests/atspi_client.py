@@ -6,6 +6,7 @@
 #
 # usage: atspi_client.py PID RESOURCES_DIR DOCUMENTS_DIR
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -55,6 +56,15 @@ def strings():
                 key, text = line.split("\t", 1)
                 table[int(key)] = text
     return table
+
+
+def slide_constant(name):
+    with open(os.path.join(resources, "..", "app", "slides.h")) as f:
+        return int(re.search(r"constexpr int16_t %s = (\d+);" % name, f.read()).group(1))
+
+
+slides = slide_constant("SLIDE_COUNT")
+ALTERNATIVES = slide_constant("FIRST_ALTERNATIVE_STRING")
 
 
 def bitmap_size(res_id):
@@ -239,8 +249,10 @@ for name, toggles in buttons:
 # ---- The slide and its caption ------------------------------------------------
 
 image = find(frame, R.IMAGE)
-if check(image is not None and image.get_name() == "Slide 1 of 10", "the slide is an image named 'Slide 1 of 10'"):
-    check(image.get_description() == " ".join([text[500], text[501], text[520]]),
+def slide_name(k):
+    return "Slide %d of %d" % (k, slides)
+if check(image is not None and image.get_name() == slide_name(1), "the slide is an image named %r" % slide_name(1)):
+    check(image.get_description() == " ".join([text[500], text[501], text[ALTERNATIVES]]),
           "the slide is described by its caption and what it shows: %r" % image.get_description())
     client = image.get_parent()
     cx, cy, cw, ch = extents(client)
@@ -416,9 +428,9 @@ if nxt is not None and image is not None:
     del shown[:]
     del told_by_announcement[:]
     press(nxt, "Press")
-    check(wait_for(lambda: image.get_name() == "Slide 2 of 10"), "pressing Next shows slide 2: '%s'" % image.get_name())
+    check(wait_for(lambda: image.get_name() == slide_name(2)), "pressing Next shows slide 2: '%s'" % image.get_name())
     pump(2)
-    want = "Slide 2 of 10. " + text[521]
+    want = slide_name(2) + ". " + text[ALTERNATIVES + 1]
     names = [n for n, _ in shown]
     if announces:
         check(told_by_announcement == [want], "Next is announced once, %r: %s" % (want, told_by_announcement))
@@ -428,7 +440,7 @@ if nxt is not None and image is not None:
         check(not has(told, S.FOCUSABLE) and not has(told, S.FOCUSED), "the notification takes no focus")
         w, h = extents(told)[2:]
         check(w * h <= 1, "the notification is no more than a dot: %dx%d" % (w, h))
-    check(image.get_description().endswith(text[521]), "the picture is described by what it shows: %r"
+    check(image.get_description().endswith(text[ALTERNATIVES + 1]), "the picture is described by what it shows: %r"
           % image.get_description())
     print("== after Next", flush=True)
     describe(image.get_parent())

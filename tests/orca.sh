@@ -257,9 +257,10 @@ news_of() {
     local k=$(($1 - 1)) text
     text=$(text_of $((500 + 2 * k)))
     [ -n "$text" ] || text=$(text_of $((501 + 2 * k)))
-    [ -n "$text" ] || text=$(text_of $((520 + k)))
-    echo "Slide $1 of 10\. +$(words "$(awk '{ print $1, $2, $3 }' <<<"$text")")"
+    [ -n "$text" ] || text=$(text_of $((1000 + k)))
+    echo "Slide $1 of $slides\. +$(words "$(awk '{ print $1, $2, $3 }' <<<"$text")")"
 }
+slides=$(sed -n 's/^constexpr int16_t SLIDE_COUNT = \([0-9]*\);.*/\1/p' "$here/../app/slides.h")
 
 from=$(wc -l <"$spoken")
 echo "(Orca started) -> $(paste -sd '|' "$spoken")" >>"$transcript"
@@ -281,13 +282,13 @@ done
 # before the first press, never between presses.)
 if tab_to '\bNext\b' 12; then
     say_after space
-    check "Space on Next speaks the new slide" 'Slide ([2-9]|10) of 10'
-    at=$(grep -oE 'Slide ([0-9]+) of 10' <<<"$said" | tail -n 1 | awk '{ print $2 }')
+    check "Space on Next speaks the new slide" "Slide [0-9]+ of $slides"
+    at=$(grep -oE "Slide ([0-9]+) of $slides" <<<"$said" | tail -n 1 | awk '{ print $2 }')
     if [ -n "$at" ]; then
         check "Space on Next speaks slide $at's own words" "$(news_of "$at")"
         for _ in 1 2 3 4; do
             at=$((at + 1))
-            [ "$at" -le 10 ] || break
+            [ "$at" -le "$slides" ] || break
             say_after space
             check "Space on Next again speaks slide $at" "$(news_of "$at")"
         done

@@ -13,6 +13,8 @@
 
 enum class Input { Command, Key, Mouse };
 
+constexpr int16_t kLastSlide = SLIDE_COUNT - 1;
+
 struct SlideStep {
     Input input;
     int16_t from;                  // reached by the timer's ticks
@@ -24,12 +26,12 @@ struct SlideStep {
 inline const std::vector<SlideStep> kSlideSteps = {
     // Previous on the first slide shows the last and the show stands there;
     // Next on the last starts it again from the first.
-    {Input::Command, 0, {CMD_PREVIOUS}, 9, false},
-    {Input::Key, 0, {CMD_PREVIOUS}, 9, false},
-    {Input::Mouse, 0, {CMD_PREVIOUS}, 9, false},
-    {Input::Command, 9, {CMD_NEXT}, 0, true},
-    {Input::Key, 9, {CMD_NEXT}, 0, true},
-    {Input::Mouse, 9, {CMD_NEXT}, 0, true},
+    {Input::Command, 0, {CMD_PREVIOUS}, kLastSlide, false},
+    {Input::Key, 0, {CMD_PREVIOUS}, kLastSlide, false},
+    {Input::Mouse, 0, {CMD_PREVIOUS}, kLastSlide, false},
+    {Input::Command, kLastSlide, {CMD_NEXT}, 0, true},
+    {Input::Key, kLastSlide, {CMD_NEXT}, 0, true},
+    {Input::Mouse, kLastSlide, {CMD_NEXT}, 0, true},
     {Input::Mouse, 0, {CMD_PREVIOUS, CMD_NEXT}, 0, true},
     // In between, a step keeps the show running, a full interval from the press.
     {Input::Command, 5, {CMD_PREVIOUS}, 4, true},
@@ -38,9 +40,9 @@ inline const std::vector<SlideStep> kSlideSteps = {
     {Input::Mouse, 0, {CMD_PREVIOUS, CMD_NEXT, CMD_NEXT}, 1, true},
     {Input::Mouse, 0, {CMD_NEXT, CMD_PREVIOUS}, 0, true},
     // Next onto the last slide stands there.
-    {Input::Command, 8, {CMD_NEXT}, 9, false},
-    {Input::Key, 8, {CMD_NEXT}, 9, false},
-    {Input::Mouse, 8, {CMD_NEXT}, 9, false},
+    {Input::Command, kLastSlide - 1, {CMD_NEXT}, kLastSlide, false},
+    {Input::Key, kLastSlide - 1, {CMD_NEXT}, kLastSlide, false},
+    {Input::Mouse, kLastSlide - 1, {CMD_NEXT}, kLastSlide, false},
     // A command the show does not know stops it where it is.
     {Input::Command, 3, {999}, 3, false},
 };

@@ -26,7 +26,10 @@ protected:
         std::string caption;
         for (int32_t id : {500 + 2 * slide, 501 + 2 * slide})
             if (!res_str(id).empty()) caption += (caption.empty() ? "" : " ") + res_str(id);
-        return "Slide " + std::to_string(slide + 1) + " of 10. " + (caption.empty() ? res_str(520 + slide) : caption);
+        return slide_name(slide) + ". " + (caption.empty() ? res_str(FIRST_ALTERNATIVE_STRING + slide) : caption);
+    }
+    static std::string slide_name(int16_t slide) {
+        return "Slide " + std::to_string(slide + 1) + " of " + std::to_string(SLIDE_COUNT);
     }
 };
 
@@ -89,8 +92,8 @@ TEST_F(AccessibilityTest, ListsCarryTheirNamesAndChoices) {
 TEST_F(AccessibilityTest, TheSlideIsDescribedByItsCaptionAndEachChangeIsAnnounced) {
     XVT_TEST_ACCESSIBLE slide = xvt_test_accessible(task);
     EXPECT_EQ(slide.role, "graphic");
-    EXPECT_EQ(slide.name, "Slide 1 of 10");
-    EXPECT_EQ(slide.description, res_str(500) + " " + res_str(501) + " " + res_str(520));
+    EXPECT_EQ(slide.name, slide_name(0));
+    EXPECT_EQ(slide.description, res_str(500) + " " + res_str(501) + " " + res_str(FIRST_ALTERNATIVE_STRING));
     EXPECT_EQ(slide.value, res_str(500) + "\n" + res_str(501)) << "the caption can be read";
     EXPECT_TRUE(slide.showing);
     EXPECT_TRUE(slide.value_showing);
@@ -98,13 +101,14 @@ TEST_F(AccessibilityTest, TheSlideIsDescribedByItsCaptionAndEachChangeIsAnnounce
     tick();
     tick();
     slide = xvt_test_accessible(task);
-    EXPECT_EQ(slide.name, "Slide 3 of 10");
-    EXPECT_EQ(slide.description, res_str(504) + " " + res_str(522));
+    EXPECT_EQ(slide.name, slide_name(2));
+    const std::string shows2 = res_str(FIRST_ALTERNATIVE_STRING + 1), shows3 = res_str(FIRST_ALTERNATIVE_STRING + 2);
+    EXPECT_EQ(slide.description, res_str(504) + " " + shows3);
     auto events = xvt_test_accessibility_events();
-    EXPECT_EQ(events, (std::vector<std::string>{"name Slide 2 of 10", "description " + res_str(521),
-                                                "announce Slide 2 of 10. " + res_str(521), "name Slide 3 of 10",
-                                                "description " + res_str(504) + " " + res_str(522),
-                                                "announce Slide 3 of 10. " + res_str(504)}));
+    EXPECT_EQ(events, (std::vector<std::string>{"name " + slide_name(1), "description " + shows2,
+                                                "announce " + slide_name(1) + ". " + shows2, "name " + slide_name(2),
+                                                "description " + res_str(504) + " " + shows3,
+                                                "announce " + slide_name(2) + ". " + res_str(504)}));
 }
 
 // Whatever has focus (the Next button, pressed again and again), each step

@@ -103,7 +103,9 @@ TEST_F(KioskTest, NextAndPreviousNeverLeaveTheShowStopped) {
         int16_t button;
         int16_t slide;  // shown after it
     };
-    const Step steps[] = {{CMD_PREVIOUS, 9}, {CMD_NEXT, 0}, {CMD_PREVIOUS, 9}, {CMD_PREVIOUS, 8}, {CMD_NEXT, 9}};
+    constexpr int16_t last = SLIDE_COUNT - 1;
+    const Step steps[] = {
+        {CMD_PREVIOUS, last}, {CMD_NEXT, 0}, {CMD_PREVIOUS, last}, {CMD_PREVIOUS, last - 1}, {CMD_NEXT, last}};
     for (const Step& s : steps) {
         press(s.button);
         EXPECT_EQ(slide_show.current_slide, s.slide);

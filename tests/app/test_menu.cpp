@@ -132,7 +132,7 @@ TEST_F(MenuTest, AboutAndPrintSetupRestartTheShowEvenOnTheLastSlide) {
         xvt_test_reset();
         xvt_app_main(0, nullptr);
         task = GET_VALUE(0, ATTR_TASK_WINDOW);
-        for (int i = 0; i < 9; ++i) tick();
+        for (int i = 0; i < SLIDE_COUNT - 1; ++i) tick();
         ASSERT_TRUE(timers().empty());
         std::vector<std::string> kinds;
         xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {

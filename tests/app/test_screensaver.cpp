@@ -252,7 +252,7 @@ TEST_F(ScreenSaverTest, TheScreenStaysLitExactlyWhileTheShowRuns) {
     };
     std::vector<Case> cases = {
         {"the show has just started", [] {}, true},
-        {"the timer reached the last slide", [this] { ticks(9); }, false},
+        {"the timer reached the last slide", [this] { ticks(kLastSlide); }, false},
         {"a document is open", [this] { press(CMD_INFO); }, false},
         {"the document is closed again",
          [this] {
@@ -263,7 +263,7 @@ TEST_F(ScreenSaverTest, TheScreenStaysLitExactlyWhileTheShowRuns) {
         {"the documents are tiled", [this] { xvt_test_choose_menu(task, MENU_TILE); }, false},
         {"the About box restarts it on the last slide",
          [this] {
-             ticks(9);
+             ticks(kLastSlide);
              xvt_test_choose_menu(task, MENU_ABOUT);
          },
          true},
@@ -337,7 +337,7 @@ TEST_F(ScreenSaverTest, AnAnswerThatComesLateIsHeldOrHandedBackAsTheShowNowStand
              tick();
          },
          2, true},
-        {"the show reached its end", [this] { ticks(9); }, 9, false},
+        {"the show reached its end", [this] { ticks(kLastSlide); }, kLastSlide, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

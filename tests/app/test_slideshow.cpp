@@ -114,14 +114,14 @@ TEST_F(SlideShowTest, TheSlideAndCaptionFollowTheSizeTheDesktopGives) {
 }
 
 TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
-    for (int16_t k = 1; k <= 9; ++k) {
+    for (int16_t k = 1; k <= kLastSlide; ++k) {
         SCOPED_TRACE("tick to slide " + std::to_string(k));
         tick();
         EXPECT_EQ(slide_show.current_slide, k);
         EXPECT_GE(find_slide(k).first, 0);
         EXPECT_TRUE(no_slide_loaded());
         RCT c = client();
-        if (k == 1 || k == 9) {
+        if (!has_caption(k)) {
             EXPECT_EQ(caption_lines(), (std::vector<std::string>{"", ""}));
             RCT hidden{static_cast<int16_t>(c.bottom + 45), 2, static_cast<int16_t>(c.top + 30),
                        static_cast<int16_t>(c.right - 2)};
@@ -130,12 +130,12 @@ TEST_F(SlideShowTest, TicksAdvanceToTheLastSlideAndStopThere) {
             EXPECT_EQ(caption_lines(), (std::vector<std::string>{res_str(500 + 2 * k), res_str(501 + 2 * k)}));
             EXPECT_TRUE(same_rect(xvt_test_tx_border(caption()), caption_band(c)));
         }
-        EXPECT_EQ(timers().size(), k < 9 ? 1u : 0u);
+        EXPECT_EQ(timers().size(), k < kLastSlide ? 1u : 0u);
     }
 }
 
 TEST_F(SlideShowTest, CaptionStringsHaveTheirShape) {
-    for (int16_t k = 0; k < 10; ++k) {
+    for (int16_t k = 0; k < SLIDE_COUNT; ++k) {
         std::string first = res_str(500 + 2 * k), second = res_str(501 + 2 * k);
         bool two = SLIDE_SHAPES[k].caption_lines == 2, none = !has_caption(k);
         EXPECT_EQ(first.empty(), none) << k;

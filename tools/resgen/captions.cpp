@@ -35,7 +35,11 @@ void update_captions(const QString& path) {
         block << QStringLiteral("%1\t%2")
                      .arg(FIRST_ALTERNATIVE_STRING + k)
                      .arg(checked(SLIDES[k].alternative, "alternative", 200));
-    const int last_caption_id = FIRST_ALTERNATIVE_STRING + SLIDE_COUNT - 1;
+    // The whole bands, so that the strings of a slide taken away go too.
+    const auto in_bands = [](int id) {
+        return (id >= FIRST_CAPTION_STRING && id < FIRST_CAPTION_STRING + 2 * MOST_SLIDES) ||
+               (id >= FIRST_ALTERNATIVE_STRING && id < FIRST_ALTERNATIVE_STRING + MOST_SLIDES);
+    };
 
     QStringList lines;
     QFile in(path);
@@ -53,7 +57,7 @@ void update_captions(const QString& path) {
     for (int i = 0; i < lines.size();) {
         bool is_number = false;
         const int id = lines[i].section('\t', 0, 0).toInt(&is_number);
-        if (!lines[i].startsWith('#') && is_number && id >= FIRST_CAPTION_STRING && id <= last_caption_id) {
+        if (!lines[i].startsWith('#') && is_number && in_bands(id)) {
             if (insert_at < 0) insert_at = i;
             lines.removeAt(i);
         } else {
