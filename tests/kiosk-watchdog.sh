@@ -7,7 +7,10 @@
 #
 # Where PID 1 is not systemd, the user manager runs in a mount namespace of
 # its own with an empty /run/systemd/system, which it takes as a sign that
-# systemd runs the machine. That needs root.
+# systemd runs the machine. It also gets a cgroup of its own, seen as the
+# root of a cgroup namespace of its own: its units' cgroups are then never
+# another manager's, so that stopping a unit here can never stop a stand
+# running beside the test. That needs root.
 set -euo pipefail
 demo=${1:?usage: kiosk-watchdog.sh path/to/tarvex_demo source-dir}
 source_dir=${2:?usage: kiosk-watchdog.sh path/to/tarvex_demo source-dir}
@@ -19,8 +22,37 @@ if [ -z "${KIOSK_INSIDE_NS:-}" ]; then
         echo "kiosk watchdog: skipped: a private mount namespace for a user manager needs root"
         exit 77
     fi
-    exec env KIOSK_INSIDE_NS=1 unshare --mount --propagation private \
-        xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" -s "-noreset -screen 0 800x600x24" "$0" "$@"
+    # Where systemd keeps its units: the cgroup v2 hierarchy, and the
+    # named v1 one on a machine that mounts both.
+    own=()
+    while IFS=: read -r id controllers path; do
+        case "$id:$controllers" in
+        0:) mounted=$(awk '/ - cgroup2 / { print $5; exit }' /proc/self/mountinfo) ;;
+        *:name=systemd) mounted=$(awk '/ - cgroup [^ ]+ .*name=systemd/ { print $5; exit }' /proc/self/mountinfo) ;;
+        *) continue ;;
+        esac
+        [ -n "$mounted" ] && own+=("$mounted${path%/}/tarvex-watchdog-$$")
+    done </proc/self/cgroup
+    [ ${#own[@]} -gt 0 ] || { echo "kiosk watchdog: no cgroup hierarchy for a user manager" >&2; exit 1; }
+    code=0
+    (
+        for dir in "${own[@]}"; do
+            mkdir "$dir"
+            echo "$BASHPID" >"$dir/cgroup.procs"
+        done
+        exec env KIOSK_INSIDE_NS=1 unshare --mount --cgroup --propagation private \
+            xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" -s "-noreset -screen 0 800x600x24" "$0" "$@"
+    ) || code=$?
+    # Whatever the test left in its own cgroups is its own: gone with them.
+    for dir in "${own[@]}"; do
+        [ -d "$dir" ] || continue
+        find "$dir" -name cgroup.procs -exec cat {} + 2>/dev/null | xargs -r kill -9 2>/dev/null || true
+        for _ in $(seq 1 50); do
+            find "$dir" -depth -type d -exec rmdir {} + 2>/dev/null && break
+            sleep 0.1
+        done
+    done
+    exit "$code"
 fi
 unset QT_QPA_PLATFORM
 
@@ -36,7 +68,8 @@ cleanup() {
         # among them; killed, it would leave them running for good.
         systemctl --user exit >/dev/null 2>&1 || true
         for _ in $(seq 1 50); do
-            [ -r "/proc/$manager/stat" ] && [ "$(cut -d' ' -f3 "/proc/$manager/stat")" != Z ] || break
+            state=$(cut -d' ' -f3 "/proc/$manager/stat" 2>/dev/null) || break
+            [ "$state" != Z ] || break
             sleep 0.1
         done
         kill -9 "$manager" 2>/dev/null || true
@@ -50,6 +83,17 @@ fail() {
     [ -s "$work/demo.err" ] && echo "its standard error: $(tail -5 "$work/demo.err")" >&2
     exit 1
 }
+
+# The cgroup hierarchies as this namespace sees them, rooted at the test's
+# own cgroup, where the user manager makes its slices.
+if [ -d /sys/fs/cgroup/unified ] || [ -d /sys/fs/cgroup/systemd ]; then
+    mount -t tmpfs -o mode=755 tmpfs /sys/fs/cgroup
+    mkdir /sys/fs/cgroup/systemd /sys/fs/cgroup/unified
+    mount -t cgroup -o none,name=systemd cgroup /sys/fs/cgroup/systemd
+    mount -t cgroup2 cgroup2 /sys/fs/cgroup/unified
+else
+    mount -t cgroup2 cgroup2 /sys/fs/cgroup
+fi
 
 # A machine not run by systemd (a container, a fresh root) may have no
 # /run/systemd to mount on: then a /run of this namespace's own.
