@@ -61,7 +61,8 @@ constexpr bool entries_complete() {
 }
 }  // namespace catalogue_check
 
-static_assert(std::size(DOCUMENTS) == DOCUMENT_COUNT, "one catalogue entry for each document");
+// As many documents as the catalogue has rows.
+inline constexpr auto DOCUMENT_COUNT = static_cast<int16_t>(std::size(DOCUMENTS));
 static_assert(catalogue_check::entries_complete(),
               "each entry at its index, with both titles, its lines, and a button of its own");
 

@@ -1,12 +1,10 @@
-// What the demonstration's files share: the document count and font, the
+// What the demonstration's files share: the documents' font, the
 // menu's and the main toolbar's command ids, and where the task window and
 // a window's text-edit are kept.
 #pragma once
 
 #include "xvt.h"
 #include "xvt_tx.h"
-
-constexpr int16_t DOCUMENT_COUNT = 4;
 
 // The font of the slide captions and of a document when it opens.
 constexpr FONT DOCUMENT_FONT{FF_HELVETICA, FS_BOLD, 10};

@@ -2,6 +2,7 @@
 // their handler, toolbar commands, fonts and scrolling.
 #pragma once
 
+#include "catalogue.h"
 #include "demo.h"
 #include "xvt.h"
 #include "xvt_tx.h"
