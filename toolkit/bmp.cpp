@@ -1,7 +1,7 @@
-// The program's pictures are all plain Windows bitmaps. Reading them here,
-// in one pass into the pixels that are drawn, costs a fraction of a general
-// image reader followed by a conversion, and a slide is read every time it
-// is shown.
+// The program's pictures are all plain Windows bitmaps of 16 colours.
+// Reading those here, in one pass into the pixels that are drawn, costs a
+// fraction of a general image reader followed by a conversion, and a slide
+// is read every time it is shown. Any other kind goes to Qt's reader.
 #include "bmp.h"
 
 #include <algorithm>
@@ -35,56 +35,43 @@ QImage decode_bmp(QByteArrayView bytes) {
     const int64_t height = top_down ? -stored_height : stored_height;
     if (info_size < 40 || info_size > size - FILE_HEADER || u16(info + 12) != 1 || compression != BI_RGB) return {};
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return {};
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
+    if (bits != 4) return {};
 
     // The colour table, B G R and a spare byte an entry, right after the header.
-    QRgb table[256];
+    QRgb table[16];
     std::fill(std::begin(table), std::end(table), qRgb(0, 0, 0));
-    if (bits <= 8) {
-        const uint32_t most = 1u << bits;
-        if (colours == 0 || colours > most) colours = most;
-        const size_t at = FILE_HEADER + info_size;
-        if (at + size_t{colours} * 4 > size) return {};
-        for (uint32_t i = 0; i < colours; ++i) {
-            const uchar* e = data + at + size_t{i} * 4;
-            table[i] = qRgb(e[2], e[1], e[0]);
-        }
+    if (colours == 0 || colours > std::size(table)) colours = std::size(table);
+    const size_t at = FILE_HEADER + info_size;
+    if (at + size_t{colours} * 4 > size) return {};
+    for (uint32_t i = 0; i < colours; ++i) {
+        const uchar* e = data + at + size_t{i} * 4;
+        table[i] = qRgb(e[2], e[1], e[0]);
     }
     const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
     const size_t offset = u32(data + 10);
     if (offset > size || stride * static_cast<size_t>(height) > size - offset) return {};
 
-    // Every slide has four bits a pixel: a byte's two pixels are looked up
-    // and stored as one pair.
+    // A byte's two pixels are looked up and stored as one pair.
     std::array<std::array<QRgb, 2>, 256> pairs;
-    if (bits == 4)
-        for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = {table[i >> 4], table[i & 0xF]};
+    for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = {table[i >> 4], table[i & 0xF]};
 
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (image.isNull()) return {};
     uchar* first_row = image.bits();
     const auto row_bytes = static_cast<size_t>(image.bytesPerLine());
+    const int64_t whole = width / 2;
     for (int64_t y = 0; y < height; ++y) {
         const uchar* src = data + offset + stride * static_cast<size_t>(top_down ? y : height - 1 - y);
         auto* out = reinterpret_cast<QRgb*>(first_row + row_bytes * static_cast<size_t>(y));
-        switch (bits) {
-            case 1:
-                for (int64_t x = 0; x < width; ++x) out[x] = table[(src[x >> 3] >> (7 - (x & 7))) & 1];
-                break;
-            case 4: {
-                const int64_t whole = width / 2;
-                for (int64_t i = 0; i < whole; ++i) std::memcpy(out + 2 * i, pairs[src[i]].data(), sizeof pairs[0]);
-                if (width & 1) out[width - 1] = table[src[whole] >> 4];
-                break;
-            }
-            case 8:
-                for (int64_t x = 0; x < width; ++x) out[x] = table[src[x]];
-                break;
-            default: {
-                const int step = static_cast<int>(bits / 8);
-                for (int64_t x = 0; x < width; ++x, src += step) out[x] = qRgb(src[2], src[1], src[0]);
-            }
-        }
+        for (int64_t i = 0; i < whole; ++i) std::memcpy(out + 2 * i, pairs[src[i]].data(), sizeof pairs[0]);
+        if (width & 1) out[width - 1] = table[src[whole] >> 4];
     }
+    return image;
+}
+
+QImage read_bitmap(QByteArrayView bytes) {
+    QImage image = decode_bmp(bytes);
+    if (image.isNull())
+        image = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
     return image;
 }

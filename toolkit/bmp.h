@@ -4,7 +4,10 @@
 #include <QByteArrayView>
 #include <QImage>
 
-// An uncompressed bitmap of 1, 4 or 8 bits a pixel with its colour table,
-// or of 24 or 32 bits, stored bottom-up or top-down, as RGB32; a null image
-// for anything else or anything cut short.
+// An uncompressed bitmap of 4 bits a pixel with its colour table, stored
+// bottom-up or top-down, as RGB32; a null image for anything else or
+// anything cut short.
 QImage decode_bmp(QByteArrayView bytes);
+// Any bitmap as RGB32: those above read here, the others by Qt's reader;
+// a null image for what neither reads.
+QImage read_bitmap(QByteArrayView bytes);

@@ -308,8 +308,7 @@ PICTURE PLATFORM_LOAD_BITMAP(int32_t instance, int16_t id) {
     // Read from where the resource lies: opening it as a file and guessing
     // its format costs as much as decoding it.
     const QByteArray bytes = resource_bytes(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
-    QImage img = decode_bmp(bytes);
-    if (img.isNull()) img = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    QImage img = read_bitmap(bytes);
     if (img.isNull()) return 0;
     PICTURE pic = b.next.picture++;
     b.drawing.pictures[pic] = img;

@@ -53,26 +53,38 @@ TEST(BitmapTest, EveryPictureOfTheProgramReadsAsQtReadsIt) {
     for (QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.bmp")}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext(); ++seen) {
         const QString path = it.next();
-        expect_same(decode_bmp(resource(path)), QImage(path), path.toStdString());
+        const QByteArray bytes = resource(path);
+        expect_same(read_bitmap(bytes), QImage(path), path.toStdString());
+        // The program's own are all of 16 colours, and take the short way.
+        if (path.startsWith(QStringLiteral(":/bitmaps/3")) || bytes.at(28) == 4)
+            expect_same(decode_bmp(bytes), QImage(path), path.toStdString() + ", read here");
     }
     EXPECT_GT(seen, 10);
 }
 
-TEST(BitmapTest, OtherDepthsAndTopDownRowsReadAsQtReadsThem) {
+TEST(BitmapTest, TopDownRowsReadAsQtReadsThem) {
+    for (const char* path : {":/bitmaps/300.bmp", ":/bitmaps/301.bmp"}) {
+        const QByteArray bmp = top_down(resource(path));
+        expect_same(decode_bmp(bmp), QImage::fromData(bmp, "BMP"), std::string(path) + ", top-down");
+    }
+}
+
+// Depths the program's pictures never have are left to Qt's reader.
+TEST(BitmapTest, OtherDepthsReadThroughQtsReader) {
     const struct {
         const char* what;
         QImage::Format format;
     } cases[] = {{"1 bit", QImage::Format_Mono}, {"8 bits", QImage::Format_Indexed8}, {"24 bits", QImage::Format_RGB32}};
     for (const auto& c : cases) {
         const QByteArray bmp = written(sample(c.format));
-        const QImage qts = QImage::fromData(bmp, "BMP");
-        expect_same(decode_bmp(bmp), qts, c.what);
-        expect_same(decode_bmp(top_down(bmp)), qts, std::string(c.what) + ", top-down");
+        EXPECT_TRUE(decode_bmp(bmp).isNull()) << c.what;
+        expect_same(read_bitmap(bmp), QImage::fromData(bmp, "BMP"), c.what);
     }
+    EXPECT_TRUE(read_bitmap(QByteArray("not a picture")).isNull());
 }
 
 TEST(BitmapTest, AnythingCutShortOrNotPlainReadsAsNothing) {
-    const QByteArray good = written(sample(QImage::Format_Indexed8));
+    const QByteArray good = resource(QStringLiteral(":/bitmaps/301.bmp"));
     ASSERT_FALSE(decode_bmp(good).isNull());
     auto with = [&](int at, qint32 value, int bytes = 4) {
         QByteArray bad = good;
@@ -89,12 +101,13 @@ TEST(BitmapTest, AnythingCutShortOrNotPlainReadsAsNothing) {
         {"empty", QByteArray()},
         {"not a bitmap", QByteArray("PK").append(good.mid(2))},
         {"header cut", good.left(30)},
-        {"colour table cut", good.left(14 + 40 + 100)},
+        {"colour table cut", good.left(14 + 40 + 30)},
         {"last row cut", good.left(good.size() - 1)},
         {"pixels placed past the end", with(10, good.size())},
         {"header larger than the file", with(14, good.size())},
         {"run-length packed", with(30, 1)},
         {"16 bits a pixel", with(28, 16, 2)},
+        {"8 bits a pixel", with(28, 8, 2)},
         {"no width", with(18, 0)},
         {"negative width", with(18, -13)},
         {"huge height", with(22, 1 << 30)},
