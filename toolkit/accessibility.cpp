@@ -72,6 +72,7 @@ public:
     TextPart(QAccessibleInterface* owner, QWidget* surface, TXEDIT tx)
         : PartAccessible(owner), surface_(surface), tx_(tx) {}
     QAccessible::Role role() const override { return QAccessible::StaticText; }
+    using ReadOnlyText::text;  // the text's own, by offsets, beside the object's
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? whole().trimmed() : QString(); }
     QRect rect() const override {
         const TextEditView* v = view();
@@ -119,6 +120,7 @@ public:
         return role_of(rec->acc_role);
     }
 
+    using DocumentText::text;  // the text's own, by offsets, beside the object's
     QString text(QAccessible::Text t) const override {
         WinRec* rec = record();
         if (!rec) return QAccessibleWidget::text(t);

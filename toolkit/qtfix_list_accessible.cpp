@@ -101,6 +101,7 @@ class ListAccessible : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit ListAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
 
+    using ReadOnlyText::text;  // the entry's own, by offsets, beside the object's
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return widget()->accessibleName();
         if (t == QAccessible::Value) return whole();
