@@ -6,8 +6,9 @@
 set -euo pipefail
 demo=${1:?usage: cli.sh path/to/tarvex_demo}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_work
 
 # arguments | exit code | pattern stdout must match | the one line stderr
 # must hold (an empty column means that stream stays empty)

@@ -9,12 +9,10 @@ source_dir=${2:?usage: kiosk-units.sh path/to/tarvex_demo source-dir}
 unit=$source_dir/packaging/tarvex-demo-kiosk.service
 entry=$source_dir/packaging/tarvex-demo-kiosk.desktop
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "kiosk units: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_work
+label="kiosk units"
 
 grep -qx 'ExecStart=tarvex_demo --kiosk' "$unit" || fail "the unit does not start the kiosk"
 grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not come back after a crash"

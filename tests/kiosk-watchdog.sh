@@ -58,30 +58,25 @@ unset QT_QPA_PLATFORM
 
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
+make_work
 chmod 711 "$work"
+label="kiosk watchdog"
 manager=""
-cleanup() {
-    if [ -n "$manager" ]; then
-        systemctl --user kill --signal=KILL "$unit_name" >/dev/null 2>&1 || true
-        # Told to exit, the manager stops what it started, the session bus
-        # among them; killed, it would leave them running for good.
-        systemctl --user exit >/dev/null 2>&1 || true
-        for _ in $(seq 1 50); do
-            state=$(cut -d' ' -f3 "/proc/$manager/stat" 2>/dev/null) || break
-            [ "$state" != Z ] || break
-            sleep 0.1
-        done
-        kill -9 "$manager" 2>/dev/null || true
-    fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
+on_exit() {
+    [ -n "$manager" ] || return 0
+    systemctl --user kill --signal=KILL "$unit_name" >/dev/null 2>&1 || true
+    # Told to exit, the manager stops what it started, the session bus
+    # among them; killed, it would leave them running for good.
+    systemctl --user exit >/dev/null 2>&1 || true
+    for _ in $(seq 1 50); do
+        state=$(cut -d' ' -f3 "/proc/$manager/stat" 2>/dev/null) || break
+        [ "$state" != Z ] || break
+        sleep 0.1
+    done
+    kill -9 "$manager" 2>/dev/null || true
 }
-trap cleanup EXIT
-fail() {
-    echo "kiosk watchdog: $*" >&2
-    [ -s "$work/demo.err" ] && echo "its standard error: $(tail -5 "$work/demo.err")" >&2
-    exit 1
+on_failure() {
+    [ -s "$work/demo.err" ] && echo "its standard error: $(tail -5 "$work/demo.err")"
 }
 
 # The cgroup hierarchies as this namespace sees them, rooted at the test's

@@ -1,12 +1,25 @@
 # What the end-to-end test scripts share. Sourced, not run.
 
+# What a script calls itself in what it says; it may set its own.
+label=$(basename "$0" .sh)
+
+# A failure: one line that names the script and what went wrong, then what
+# the script's on_failure adds (what it saw), and exit code 1.
+fail() {
+    echo "$label: $*" >&2
+    if declare -F on_failure >/dev/null; then on_failure >&2 || true; fi
+    exit 1
+}
+
 # Sets up a private folder, $work, and a list for the processes the script
-# starts, $pids: both gone when the script ends, however it ends.
+# starts, $pids: both gone when the script ends, however it ends. A script's
+# on_exit runs first, for what needs more than a kill.
 make_work() {
     work=$(mktemp -d)
     chmod 700 "$work"
     pids=()
-    trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+    trap 'if declare -F on_exit >/dev/null; then on_exit || true; fi
+          for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 }
 
 # Copies files out of $work to a folder that outlives the script (kept/ in

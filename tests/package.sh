@@ -8,9 +8,9 @@ source_dir=${1:?usage: package.sh source-dir build-dir [package.deb]}
 build_dir=${2:?usage: package.sh source-dir build-dir [package.deb]}
 deb=${3:-}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "package: $*" >&2; exit 1; }
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_work
 
 if [ -z "$deb" ]; then
     cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \

@@ -10,17 +10,9 @@ demo=${1:?usage: session-bus.sh path/to/tarvex_demo}
 if [ -z "${BUS_INSIDE_XVFB:-}" ]; then
     exec env BUS_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-noreset -screen 0 800x600x24" "$0" "$@"
 fi
-work=$(mktemp -d)
-bus_pid=""
-cleanup() {
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "session-bus: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_work
 
 # Runs the program in a clean environment plus the given assignments, until
 # its window shows; then ends it as a session would.
@@ -66,7 +58,7 @@ fi
 runtime=$work/run
 mkdir -m 700 "$runtime"
 dbus-daemon --session --fork --address="unix:path=$runtime/bus" --print-pid=1 >"$work/bus.pid"
-bus_pid=$(cat "$work/bus.pid")
+pids+=("$(cat "$work/bus.pid")")
 DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus" timeout 10 dbus-monitor --session \
     "interface='org.freedesktop.ScreenSaver'" >"$work/monitor.log" 2>&1 &
 monitor=$!
