@@ -36,3 +36,12 @@ void* open_module(const char* file, const char* entry, std::string* why) {
     if (why) *why = reason;
     return nullptr;
 }
+
+std::string stamp_mismatch(const char* file, const ModuleStamp& found, const ModuleStamp& wanted) {
+    const auto stamp = [](const ModuleStamp& s) {
+        return "version " + std::to_string(s.version) + ", a table of " + std::to_string(s.size) + " and records of " +
+               std::to_string(s.shared) + " bytes";
+    };
+    return std::string(file) + " is from another build of the program (" + stamp(found) + "; this one has " +
+           stamp(wanted) + ")";
+}

@@ -15,7 +15,7 @@ const PrintModule* loaded = nullptr;
 const PrintModule* print_module(bool load = true) {
     if (loaded || !load) return loaded;
     std::string why;
-    if ((loaded = module_table<PrintModule>(TARVEX_PRINT_MODULE, "tarvex_print_module", &why))) return loaded;
+    if ((loaded = module_table<PrintModule>(TARVEX_PRINT_MODULE, "tarvex_print_module", PRINT_MODULE_STAMP, &why))) return loaded;
     SET_XVTERRNO(XVT_ERR_INVALID_OP);
     XVT_ERROR("Printing is not available: %s", why.c_str());
     return nullptr;

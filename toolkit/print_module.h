@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "backend.h"
+#include "module.h"
 #include "xvt.h"
 #include "xvt_test.h"
 
@@ -36,7 +38,11 @@ struct PRINT_RCD {
     QPrinter& printer();       // made by the module when first asked for
 };
 
+// Changed with any change to the table or its functions.
+constexpr uint32_t PRINT_MODULE_VERSION = 1;
+
 struct PrintModule {
+    ModuleStamp stamp;
     // The toolkit's printing calls.
     void (*free_print_rcd)(PRINT_RCD*);
     bool (*page_setup_dlg)(PRINT_RCD*);
@@ -57,6 +63,10 @@ struct PrintModule {
     bool (*test_cancel_print)();
     std::string (*test_print_progress)();
 };
+
+// The module reads and writes these records of the program's.
+inline constexpr ModuleStamp PRINT_MODULE_STAMP =
+    module_stamp<PrintModule, Backend, PRINT_RCD, WinRec>(PRINT_MODULE_VERSION);
 
 // The module's one exported name.
 extern "C" const PrintModule* tarvex_print_module();

@@ -719,6 +719,7 @@ std::string xvt_test_print_progress() {
 
 extern "C" __attribute__((visibility("default"))) const PrintModule* tarvex_print_module() {
     static const PrintModule table{
+        PRINT_MODULE_STAMP,
         FREE_PRINT_RCD,
         PAGE_SETUP_DLG,
         HAS_PRINTER,

@@ -85,10 +85,7 @@ private:
 }  // namespace
 
 const WaylandModule* load_wayland_module(const char* file) {
-    const WaylandModule* m = module_table<WaylandModule>(file, "tarvex_wayland_module", nullptr);
-    // A module from another build would be called with the wrong table.
-    if (!m || m->version != WAYLAND_MODULE_VERSION || m->size != sizeof(WaylandModule)) return nullptr;
-    return m;
+    return module_table<WaylandModule>(file, "tarvex_wayland_module", WAYLAND_MODULE_STAMP, nullptr);
 }
 
 bool own_window_frames() {

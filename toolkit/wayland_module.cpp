@@ -57,7 +57,7 @@ void forget(gtk_surface1* mark) {
     if (mark) gtk_surface1_destroy(mark);
 }
 
-const WaylandModule table{WAYLAND_MODULE_VERSION, sizeof(WaylandModule), ask, mark_modal, forget};
+const WaylandModule table{WAYLAND_MODULE_STAMP, ask, mark_modal, forget};
 
 }  // namespace
 

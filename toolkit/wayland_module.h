@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+#include "module.h"
+
 struct wl_display;
 struct wl_surface;
 struct gtk_surface1;
 struct WaylandCompositor;  // the compositor as the module knows it
 
 // Changed with any change to the table, its functions or WaylandOffers.
-constexpr uint32_t WAYLAND_MODULE_VERSION = 1;
+constexpr uint32_t WAYLAND_MODULE_VERSION = 2;
 
 struct WaylandOffers {
     bool decorates;    // xdg-decoration: it may draw the windows' frames
@@ -20,8 +22,7 @@ struct WaylandOffers {
 };
 
 struct WaylandModule {
-    uint32_t version;  // WAYLAND_MODULE_VERSION of the module's build
-    uint32_t size;     // sizeof(WaylandModule) there
+    ModuleStamp stamp;
     // The globals, listed once on the connection through a queue of the
     // module's own; GNOME's shell bound when offered.
     WaylandCompositor* (*ask)(wl_display*, WaylandOffers*);
@@ -29,6 +30,9 @@ struct WaylandModule {
     gtk_surface1* (*mark_modal)(WaylandCompositor*, wl_surface*);
     void (*forget)(gtk_surface1*);
 };
+
+// It shares no records with the program.
+inline constexpr ModuleStamp WAYLAND_MODULE_STAMP = module_stamp<WaylandModule>(WAYLAND_MODULE_VERSION);
 
 // The module's one exported name.
 extern "C" const WaylandModule* tarvex_wayland_module();

@@ -41,9 +41,19 @@ TEST(WaylandModuleTest, OnlyAModuleBuiltWithTheProgramsOwnTableIsTaken) {
         {"tarvex-wayland.so", true},
         {"tarvex-wayland-newer.so", false},  // its table of another version
         {"tarvex-wayland-wider.so", false},  // ... or of another size
+        {"tarvex-wayland-relaid.so", false},  // ... or built with other records
         {"tarvex-wayland-absent.so", false},
     };
     for (const auto& c : cases) EXPECT_EQ(load_wayland_module(c.file) != nullptr, c.taken) << c.file;
+    std::string why;
+    EXPECT_EQ(module_table<WaylandModule>("tarvex-wayland-relaid.so", "tarvex_wayland_module", WAYLAND_MODULE_STAMP,
+                                          &why),
+              nullptr);
+    EXPECT_NE(why.find("tarvex-wayland-relaid.so is from another build of the program (version " +
+                       std::to_string(WAYLAND_MODULE_VERSION) + ", a table of " +
+                       std::to_string(sizeof(WaylandModule)) + " and records of 8 bytes; this one has "),
+              std::string::npos)
+        << why;
 }
 
 }  // namespace
