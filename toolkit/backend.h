@@ -247,6 +247,8 @@ struct Handles {
     int bus_connection = 0;  // names the screen saver's bus connections
 };
 
+struct PrintModule;
+
 // Made or learnt once and kept as long as the process runs.
 struct Process {
     bool test_mode = false;
@@ -270,6 +272,9 @@ struct Process {
     bool text_block_factory = false;
     bool states_pending = false;
     QObject* window_keys = nullptr;  // Ctrl+F6 and the keyboard back from dialogs (focus.cpp)
+    // Opened on the first print or Print setup, and kept: its dialogs and
+    // printers are Qt's objects (print_entry.cpp).
+    const PrintModule* print_module = nullptr;
     bool service_notified = false;   // the service manager told we are ready
     // Quitting: the signals' pipe; the session and signals listened to.
     int quit_pipe[2] = {-1, -1};

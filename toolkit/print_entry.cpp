@@ -8,11 +8,9 @@
 
 namespace {
 
-const PrintModule* loaded = nullptr;
-
-// The module once it is in; with `load`, brought in first. It stays for
-// the rest of the program: its dialogs and printers are Qt's objects.
+// The module once it is in; with `load`, brought in first.
 const PrintModule* print_module(bool load = true) {
+    const PrintModule*& loaded = backend().process.print_module;
     if (loaded || !load) return loaded;
     std::string why;
     if ((loaded = module_table<PrintModule>(TARVEX_PRINT_MODULE, "tarvex_print_module", PRINT_MODULE_STAMP, &why))) return loaded;
