@@ -131,11 +131,28 @@ struct HeldMessage {
 std::vector<HeldMessage>* held = nullptr;
 QtMessageHandler qt_handler = nullptr;
 
+// The platform asked for, as Qt takes it: the last -platform on the
+// command line, else QT_QPA_PLATFORM's first; empty when Qt picks one.
+std::string asked_platform = {};
+
+void note_asked_platform(int argc, char* argv[]) {
+    if (const char* env = std::getenv("QT_QPA_PLATFORM")) asked_platform = std::string(env).substr(0, std::string(env).find(';'));
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-platform" || arg == "--platform") asked_platform = argv[++i];
+    }
+    // Its options after the name.
+    asked_platform = asked_platform.substr(0, asked_platform.find(':'));
+}
+
+bool is_display_platform(std::string_view name) {
+    return name.empty() || name == "xcb" || name.starts_with("wayland");
+}
+
 std::string which_display() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* x11 = std::getenv("DISPLAY");
-    bool on_wayland = platform ? std::string_view(platform).starts_with("wayland") : (!x11 || !*x11) && wayland;
+    bool on_wayland = !asked_platform.empty() ? asked_platform.starts_with("wayland") : (!x11 || !*x11) && wayland;
     if (on_wayland) return wayland && *wayland ? "the display '" + std::string(wayland) + "'" : "a Wayland display";
     return x11 && *x11 ? "the display '" + std::string(x11) + "'" : "a display (DISPLAY is not set)";
 }
@@ -177,9 +194,26 @@ void startup_messages(QtMsgType type, const QMessageLogContext& context, const Q
         std::fflush(stderr);
         std::_Exit(1);
     }
-    std::fprintf(stderr, "%s: cannot open %s; start it from a desktop session%s\n", TARVEX_PROGRAM,
-                 which_display().c_str(),
-                 from_source_tree() ? ", or run scripts/run.sh, which starts a virtual one" : "");
+    if (!is_display_platform(asked_platform)) {
+        // A platform of its own (eglfs, linuxfb, vnc): its last complaint
+        // before giving up says why.
+        // The runtime folder's warnings are about something else.
+        QString why;
+        for (const HeldMessage& m : *held)
+            if (m.type != QtDebugMsg && m.type != QtInfoMsg && !m.text.startsWith(QLatin1String("QStandardPaths:")))
+                why = m.text.trimmed();
+        if (why.isEmpty() && !text.contains(QLatin1String("no Qt platform plugin could be initialized")))
+            why = text.trimmed();
+        why = why.section(QLatin1Char('\n'), 0, 0);
+        char name[128], shown[512];
+        std::fprintf(stderr, "%s: the platform '%s' could not start%s%s\n", TARVEX_PROGRAM,
+                     XVT_PRINTABLE(asked_platform.c_str(), name, sizeof name), why.isEmpty() ? "" : ": ",
+                     why.isEmpty() ? "" : XVT_PRINTABLE(why.toLocal8Bit().constData(), shown, sizeof shown));
+    } else {
+        std::fprintf(stderr, "%s: cannot open %s; start it from a desktop session%s\n", TARVEX_PROGRAM,
+                     which_display().c_str(),
+                     from_source_tree() ? ", or run scripts/run.sh, which starts a virtual one" : "");
+    }
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -214,6 +248,9 @@ std::string why_no_window() {
     if (std::isfinite(factor) && factor > 0 && size.width() >= 1 && size.height() >= 1 &&
         size.width() <= kLargest && size.height() <= kLargest)
         return {};
+    const bool sized = std::isfinite(factor) && factor > 0 && size.width() >= 0 && size.height() >= 0;
+    const std::string measured = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    if (factor == 1 && sized) return "the platform '" + name + "' has a screen of " + measured + ", where no window can be shown";
     std::string set;
     for (const char* var : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
         if (!qEnvironmentVariableIsSet(var)) continue;
@@ -223,9 +260,7 @@ std::string why_no_window() {
     char shown[32];
     std::snprintf(shown, sizeof shown, "%g", factor);
     std::string line = "the scale factor " + std::string(shown) + set;
-    if (std::isfinite(factor) && factor > 0 && size.width() >= 0 && size.height() >= 0)
-        return line + " leaves a screen of " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
-               ", where no window can be shown";
+    if (sized) return line + " leaves a screen of " + measured + ", where no window can be shown";
     return line + " leaves no screen to show the program on";
 }
 
@@ -237,6 +272,7 @@ int main(int argc, char* argv[]) {
         return *code;
     }
     before_application();
+    note_asked_platform(argc, argv);
     std::vector<HeldMessage> startup;
     held = &startup;
     qt_handler = qInstallMessageHandler(startup_messages);
