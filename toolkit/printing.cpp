@@ -239,7 +239,7 @@ std::unique_ptr<QPdfWriter> pdf_writer(QPrinter& printer, PdfFile* file) {
 }
 
 void cannot_write_pdf(const PdfFile& file) {
-    const QString path = QDir::toNativeSeparators(file.path());
+    const QString path = shown_path(QDir::toNativeSeparators(file.path()));
     const QString why = file.reason();
     if (why.isEmpty())
         XVT_ERROR("Cannot write the PDF file %s.", qPrintable(path));
@@ -637,7 +637,7 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     // the record itself.
     release_record(rcd);
     if (!whole && !file_failed) return;
-    saved = QDir::toNativeSeparators(saved);
+    saved = shown_path(QDir::toNativeSeparators(saved));
     if (!refused.isEmpty()) {
         if (!saved.isEmpty())
             XVT_ERROR("Cannot print on %s: %s, so the document was saved as %s", qPrintable(printer),
