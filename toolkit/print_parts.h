@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QLineEdit;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -71,6 +72,15 @@ void remove_stale_temporaries(int dir);
 // A path as a message shows it: control characters escaped, and a long one
 // shortened in its middle.
 QString shown_path(const QString& path);
+
+// ---- Print setup's folder field ---------------------------------------------
+
+// Gives the field a completer of folder names that never has the event
+// thread wait on a disk (print_folders.cpp).
+void complete_folders(QLineEdit* field);
+// Until the completer has answered what was typed last; false when it has
+// not after five seconds. For the test surface.
+bool folders_completed(QLineEdit* field);
 
 // ---- The print system ---------------------------------------------------------
 

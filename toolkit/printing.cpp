@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -290,6 +291,15 @@ void release_record(PRINT_RCD* rcd) {
     if (rcd && rcd->freed) delete rcd;
 }
 
+void type_key(QWidget* to, int key, const QString& text) {
+    QPointer<QWidget> alive(to);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    if (alive) QApplication::sendEvent(to, &release);
+    QCoreApplication::processEvents();
+}
+
 // The platform's printer dialog, for setting up only: its button says OK.
 // Its file printer names a folder. However it is accepted, by its button or
 // by the window system, the choice is taken the same way.
@@ -310,7 +320,10 @@ public:
             print_dialog_accept_by(this, parts.buttons, [this] { done(Accepted); });
         }
         field = qobject_cast<QLineEdit*>(parts.file_field);
-        if (field) field->setText(folder);
+        if (field) {
+            field->setText(folder);
+            complete_folders(field);
+        }
         if (auto* label = qobject_cast<QLabel*>(parts.file_label)) label->setText(QStringLiteral("Output &folder:"));
         if (auto* browse = qobject_cast<QAbstractButton*>(parts.browse)) {
             QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
@@ -350,8 +363,17 @@ public:
         }
         if (field) {
             d.items.push_back({"field", field->text().toStdString(), rct_of(field->geometry()), false, false});
+            // Key by key, as a user types over what the field holds, and
+            // on once the completer has answered.
             d.type = [guard = QPointer<QLineEdit>(field)](const std::string& text) {
-                if (guard) guard->setText(QString::fromStdString(text));
+                if (!guard) return;
+                guard->setFocus(Qt::OtherFocusReason);
+                guard->selectAll();
+                const QString typed = QString::fromStdString(text);
+                if (typed.isEmpty()) type_key(guard, Qt::Key_Delete, QString());
+                for (QChar c : typed)
+                    if (guard) type_key(guard, 0, QString(c));
+                if (guard) folders_completed(guard);
             };
         }
         if (QDialogButtonBox* box = parts.buttons)

@@ -1,8 +1,15 @@
 // Printing documents, read back from the PDF files made when no printer is
 // set up.
+#include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 
 #include <algorithm>
 #include <csignal>
@@ -609,6 +616,99 @@ TEST_F(PrintingTest, PrintSetupWaitsUntilTheJobHasEnded) {
     EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + job.path});
     EXPECT_EQ(files(), (std::vector<std::string>{"Review on Tarvex (2).pdf", "Review on Tarvex.pdf"}))
         << "no hidden file left";
+}
+
+// The folder field's list of completions as it shows now; empty when none
+// shows.
+std::vector<std::string> completions_shown() {
+    std::vector<std::string> shown;
+    auto* list = qobject_cast<QAbstractItemView*>(QApplication::activePopupWidget());
+    if (!list || !list->isVisible() || !list->model()) return shown;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        shown.push_back(list->model()->index(r, 0).data().toString().toStdString());
+    return shown;
+}
+
+void press_cancel() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    for (QAbstractButton* b : dialog ? dialog->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
+        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Cancel")) return b->click();
+    ADD_FAILURE() << "no Cancel button";
+}
+
+// /proc holds files that never end a read (kmsg): the field lists its
+// folders, the program goes on answering, and Cancel closes Print setup.
+TEST_F(PrintingTest, TypingProcIntoTheFolderFieldLeavesPrintSetupAnswering) {
+    std::vector<std::string> shown;
+    bool answered_escape = false, gone = false;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        if (d.kind != "print-setup") return d.close(true);
+        d.type("/proc/");
+        shown = completions_shown();
+        xvt_test_press(K_ESCAPE);  // the list goes, Print setup stays
+        answered_escape = completions_shown().empty() && xvt_test_open_dialogs() == 1;
+        press_cancel();
+        xvt_test_process_events();
+        gone = xvt_test_open_dialogs() == 0;
+    });
+    EXPECT_FALSE(PAGE_SETUP_DLG(print_record)) << "cancelled, not closed for the test";
+    xvt_test_on_dialog(nullptr);
+    EXPECT_TRUE(answered_escape);
+    EXPECT_TRUE(gone);
+    for (const char* folder : {"/proc/self/", "/proc/sys/", "/proc/1/"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), folder), shown.end()) << folder;
+    for (const char* file : {"/proc/kmsg", "/proc/kmsg/", "/proc/uptime/"})
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), file), shown.end()) << file;
+}
+
+// The field offers the folders that begin with what is typed, and opens no
+// file to do so: not a file, not a pipe (whose opening would wait for a
+// writer), not what a link leads to.
+TEST_F(PrintingTest, TheFolderFieldOffersFoldersAndOpensNoFile) {
+    const std::string f = folder + "/Choice";
+    for (const char* dir : {"Alpha", "Beta", ".hidden"}) fs::create_directories(f + "/" + dir);
+    std::ofstream(f + "/Bfile") << "x";
+    std::ofstream(f + "/notes.txt") << "x";
+    ASSERT_EQ(mkfifo((f + "/Bpipe").c_str(), 0600), 0);
+    fs::create_directory_symlink(f + "/Alpha", f + "/Blink");
+    fs::create_symlink(f + "/nowhere", f + "/Bdangling");
+    fs::create_symlink(f + "/notes.txt", f + "/Bnotes");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, f.c_str(), IN_OPEN | IN_ACCESS), 0);
+    const struct {
+        std::string typed;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {f + "/", {f + "/Alpha/", f + "/Beta/", f + "/Blink/"}},
+        {f + "/B", {f + "/Beta/", f + "/Blink/"}},
+        {f + "/.", {f + "/.hidden/"}},
+        {f + "/notes.txt/", {}},
+        {f + "/Gone/", {}},
+    };
+    std::vector<std::vector<std::string>> shown;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        if (d.kind != "print-setup") return d.close(true);
+        for (const auto& c : cases) {
+            d.type(c.typed);
+            shown.push_back(completions_shown());
+        }
+        press_cancel();
+    });
+    EXPECT_FALSE(PAGE_SETUP_DLG(print_record));
+    xvt_test_on_dialog(nullptr);
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], cases[i].offered) << cases[i].typed;
+    // Every open in the folder is of a folder: the folder itself, or one of
+    // its subfolders.
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            EXPECT_TRUE(e->len == 0 || (e->mask & IN_ISDIR)) << "opened or read " << e->name;
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
 }
 
 TEST_F(PrintingTest, QuittingWhilePrintSetupShowsEndsCleanly) {
