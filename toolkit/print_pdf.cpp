@@ -138,6 +138,11 @@ bool PdfFile::create() {
     // at fault.
     const QByteArray path = QFile::encodeName(folder_);
     QByteArray prefix = path.startsWith('/') ? QByteArray("/") : QByteArray();
+    QList<QByteArray> made;
+    // A folder made for a file that cannot be had is not left behind either.
+    auto unmake = [&made] {
+        for (auto m = made.crbegin(); m != made.crend(); ++m) rmdir(m->constData());
+    };
     for (const QByteArray& part : path.split('/')) {
         if (part.isEmpty()) continue;
         const QByteArray parent = prefix.isEmpty() ? QByteArray(".") : prefix;
@@ -149,14 +154,20 @@ bool PdfFile::create() {
             if (!S_ISDIR(st.st_mode)) fail(ENOTDIR, REACH, QFile::decodeName(prefix));
         } else if (errno != ENOENT) {
             fail(errno, REACH, QFile::decodeName(errno == EACCES ? parent : prefix));
-        } else if (mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST) {
+        } else if (mkdir(prefix.constData(), 0777) == 0) {
+            made.push_back(prefix);
+        } else if (errno != EEXIST) {
             fail(errno, MAKE, QFile::decodeName(errno == ENAMETOOLONG ? prefix : parent));
         }
-        if (error_) return false;
+        if (error_) {
+            unmake();
+            return false;
+        }
     }
     dir_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_ < 0) {
         fail(errno, REACH, folder_);
+        unmake();
         return false;
     }
     remove_stale_temporaries(dir_);
@@ -166,6 +177,7 @@ bool PdfFile::create() {
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             fail(errno, MAKE, folder_);
+            unmake();
             return false;
         }
         // Locked for its whole life, so no other writer takes it for a dead
@@ -180,6 +192,7 @@ bool PdfFile::create() {
     }
     if (fd_ < 0) {
         fail(EEXIST, MAKE, folder_);
+        unmake();
         return false;
     }
     return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
