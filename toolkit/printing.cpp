@@ -157,17 +157,25 @@ bool prints_to_file(PRINT_RCD* rcd) { return rcd->to_folder || rcd->printer().ou
 QString folder_of(const PRINT_RCD* rcd) { return rcd->folder.isEmpty() ? documents_folder() : rcd->folder; }
 
 // What Print setup's field names: a folder, or a file whose folder counts.
-// Empty for the documents folder.
+// Empty for the documents folder. Read from the text alone: OK must not
+// wait on a disk that does not answer. A name that reads as a PDF file's is
+// taken for a file now; whether another is a file is seen when it prints.
 QString chosen_folder(QString text) {
     text = text.trimmed();
     if (text.isEmpty()) return {};
     if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) text = QDir::homePath() + text.mid(1);
-    if (QDir::isRelativePath(text)) text = QDir::home().filePath(text);
-    QFileInfo fi(text);
-    // A name that is not there yet is a folder to be made, unless it reads
-    // as a PDF file's.
-    bool file = fi.isDir() ? false : fi.exists() || fi.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-    return QDir::cleanPath(file ? fi.absolutePath() : fi.absoluteFilePath());
+    if (QDir::isRelativePath(text)) text = QDir::homePath() + QLatin1Char('/') + text;
+    text = QDir::cleanPath(text);
+    const bool pdf = !text.endsWith(QLatin1Char('/')) && text.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return pdf ? QDir::cleanPath(text + QLatin1String("/..")) : text;
+}
+
+// The folder a job prints into: the one chosen, or the folder of the file
+// chosen; a name not there yet is a folder to be made.
+QString job_folder(const PRINT_RCD* rcd) {
+    const QString folder = folder_of(rcd);
+    const QFileInfo fi(folder);
+    return fi.exists() && !fi.isDir() ? fi.absolutePath() : folder;
 }
 
 // Puts the printer back as the user set it up: no output file, on the
@@ -480,7 +488,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name
     QString job_title = latin1(title ? title : "");
     j->printer->setDocName(job_title);
     j->name = pdf_name(title, file_name);
-    j->folder = folder_of(rcd);
+    j->folder = job_folder(rcd);
     j->to_file = prints_to_file(rcd);
     if (!j->to_file) {
         // A queue that will not take the job is not given it: its pages go

@@ -750,7 +750,9 @@ TEST_F(PrintingTest, AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile) {
         {"/New", true, out, CMD_INFO, DOC_INFO, fresh + "/Information about Tarvex.pdf"},
         {"/Out", false, fresh, CMD_QUESTIONS, DOC_QUESTIONS, fresh + "/Questions about Tarvex.pdf"},
         {nullptr, true, fresh, CMD_QUESTIONS, DOC_QUESTIONS, fresh + "/Questions about Tarvex (2).pdf"},
+        {"/Out/notes.txt", true, fresh, CMD_REVIEWS, DOC_REVIEW, out + "/Review on Tarvex (2).pdf"},
     };
+    std::ofstream(out + "/notes.txt") << "a file whose folder is meant";
     for (const Step& step : steps) {
         std::string typed = step.typed ? folder + step.typed : "";
         SCOPED_TRACE(step.typed ? typed : "as it comes");
@@ -767,7 +769,8 @@ TEST_F(PrintingTest, AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile) {
     }
     EXPECT_EQ(names(docs), (std::vector<std::string>{"Questions about Tarvex.pdf", "Review on Tarvex (2).pdf",
                                                      "Review on Tarvex.pdf"}));
-    EXPECT_EQ(names(out), std::vector<std::string>{"Review on Tarvex.pdf"}) << "no file of the name typed";
+    EXPECT_EQ(names(out), (std::vector<std::string>{"Review on Tarvex (2).pdf", "Review on Tarvex.pdf", "notes.txt"}))
+        << "no file of the name typed";
     EXPECT_EQ(names(fresh), (std::vector<std::string>{"Information about Tarvex.pdf", "Questions about Tarvex (2).pdf",
                                                       "Questions about Tarvex.pdf"}));
 }
