@@ -1,7 +1,8 @@
 // The pieces a print job is made of, each in a file of its own: PDF files
 // that are whole or not there (print_pdf.cpp), what the print system says
-// of a queue and a job (print_cups.cpp), and the answers to gaps in Qt's
-// print dialog and printer (qtfix_print_dialog.cpp, qtfix_cups_options.cpp).
+// of a queue and a job (print_cups.cpp), Print setup's folder completion
+// (print_folders.cpp), and the answers to gaps in Qt's print dialog and
+// printer (qtfix_print_dialog.cpp, qtfix_cups_options.cpp).
 #pragma once
 
 #include <QIODevice>
