@@ -429,7 +429,7 @@ TEST_F(PrintingTest, ADeadWritersHiddenFileGoesAtTheNextPrintAndNothingElseDoes)
     LockHolder live(in_docs(".tarvex-print-LiveOn.pdf"));
     ASSERT_GT(live.pid, 0);
     std::vector<std::string> kept = {".tarvex-print-LiveOn.pdf"};
-    for (const char* name : {".tarvex-print-Shrt1.pdf", ".tarvex-print-TooLong.pdf", ".tarvex-print-Bad-1.pdf",
+    for (const char* name : {".tarvex-print-Shrt1.pdf", ".tarvex-print-TooLong.pdf", ".tarvex-print-Bad-12.pdf",
                              ".tarvex-print-Dead01.PDF", ".tarvex-print-Dead01.pdf~", "tarvex-print-Dead01.pdf",
                              ".tarvex-print-.pdf"}) {
         std::ofstream(in_docs(name)) << "x";
