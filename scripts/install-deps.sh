@@ -41,6 +41,7 @@ packages=(
     mutter                            # ... and dialogs made modal for GNOME's compositor
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests
+    strace                            # holding a PDF write in fsync to kill the program there
     cups cups-client printer-driver-cups-pdf  # a real print queue for the printing test
     dpkg-dev file                     # the Debian package: its library dependencies
     desktop-file-utils                # ... and checking its menu entry

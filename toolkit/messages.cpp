@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QWindow>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,33 @@
 
 namespace {
 
+// Long ones come whole, as a cut loses the reason at their end; only past
+// any sense is a message cut.
+constexpr size_t MESSAGE_MAX = 64 * 1024;
+
 std::string format(const char* fmt, va_list args) {
+    va_list again;
+    va_copy(again, args);
     char buf[1024];
-    std::vsnprintf(buf, sizeof buf, fmt ? fmt : "", args);
-    return buf;
+    const int n = std::vsnprintf(buf, sizeof buf, fmt ? fmt : "", args);
+    std::string text;
+    if (n >= static_cast<int>(sizeof buf)) {
+        text.resize(std::min(static_cast<size_t>(n), MESSAGE_MAX) + 1);
+        std::vsnprintf(text.data(), text.size(), fmt ? fmt : "", again);
+        text.resize(text.size() - 1);
+    } else if (n > 0) {
+        text.assign(buf, static_cast<size_t>(n));
+    }
+    va_end(again);
+    return text;
+}
+
+// The program's own strings are Latin-1; what Qt hands on (paths, names)
+// comes as UTF-8.
+QString decoded(const std::string& text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return utf8.hasError() ? QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())) : s;
 }
 
 // Made once and shown for every message, as a print job's note is after
@@ -38,7 +63,7 @@ void show_box(NoteBox::Kind kind, const char* title, const std::string& text) {
     bool temporary = false;
     // Guarded: the task window, and the box with it, may close while it shows.
     QPointer<NoteBox> box = message_box(dialog_owner(), &temporary);
-    box->set(kind, QString::fromLatin1(title), QString::fromLatin1(text.c_str()));
+    box->set(kind, QString::fromLatin1(title), decoded(text));
     run_modal(box, "message", [box, &text](XVT_TEST_DIALOG& d) {
         d.items.push_back({"text", text, RCT{}, false, false});
         if (box) d.items.push_back({"button", "OK", rct_of(box->ok()->geometry()), true, true});

@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include "backend.h"
@@ -19,6 +20,8 @@ constexpr int kMargin = 12;
 constexpr int kGap = 12;
 // Wider than this, the text wraps; about sixty characters of the UI font.
 constexpr int kTextWidth = 420;
+// What a window manager's frame may add on each side.
+constexpr int kFrameAllowance = 16;
 
 // The box is an alert, as Qt's own is, and its text one static text, so a
 // screen reader says "alert", the title, the text and the button.
@@ -91,7 +94,14 @@ void NoteBox::set(Kind kind, const QString& title, const QString& text) {
     laid_out_ = QStaticText(text);
     laid_out_.setTextFormat(Qt::PlainText);
     laid_out_.setPerformanceHint(QStaticText::AggressiveCaching);
-    const int wrap = kTextWidth * dpi_scale;
+    // A word longer than the line (a path) breaks anywhere, and the box
+    // fits the screen, with its OK, however narrow the screen is.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    laid_out_.setTextOption(option);
+    int wrap = kTextWidth * dpi_scale;
+    if (const QScreen* s = parentWidget() ? parentWidget()->screen() : screen())
+        wrap = qMax(80, qMin(wrap, s->availableGeometry().width() - x - 2 * kMargin - kFrameAllowance));
     laid_out_.setTextWidth(wrap);
     laid_out_.prepare(QTransform(), font());
     QSize text_size = laid_out_.size().toSize();

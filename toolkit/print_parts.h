@@ -1,7 +1,8 @@
 // The pieces a print job is made of, each in a file of its own: PDF files
 // that are whole or not there (print_pdf.cpp), what the print system says
-// of a queue and a job (print_cups.cpp), and the answers to gaps in Qt's
-// print dialog and printer (qtfix_print_dialog.cpp, qtfix_cups_options.cpp).
+// of a queue and a job (print_cups.cpp), Print setup's folder completion
+// (print_folders.cpp), and the answers to gaps in Qt's print dialog and
+// printer (qtfix_print_dialog.cpp, qtfix_cups_options.cpp).
 #pragma once
 
 #include <QIODevice>
@@ -12,6 +13,7 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QLineEdit;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -22,7 +24,10 @@ class QWidget;
 // when every write, the close and the file itself were found whole: then the
 // first free one of "<name>.pdf", "<name> (2).pdf", ..., taken so that no
 // file that is there, or appears meanwhile, is ever replaced. A file that
-// fails is removed.
+// fails is removed. The folder is held open from the start to the end, so
+// the job stays in it even if it is renamed meanwhile; the hidden file is
+// locked while it lives, and those of a writer that died are removed when
+// the next one starts in the folder.
 class PdfFile final : public QIODevice {
 public:
     PdfFile(QString folder, QString name);
@@ -35,8 +40,9 @@ public:
     QString path() const;
     // Why the file could not be written, as the end of a sentence.
     QString reason() const;
-    // Whether the folder, rather than the disk or the file, is to blame.
-    bool folder_to_blame() const;
+
+    // What went wrong where: the step, and the path it is about.
+    enum Step { NONE, REACH, MAKE, WRITE, NAME };
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -44,17 +50,38 @@ protected:
 
 private:
     bool flush_buffer();
-    void fail(int err);
+    void fail(int err, Step step = WRITE, const QString& at = {});
     void remove_temp();
+    QString folder_now() const;
 
-    QString folder_, name_, temp_, taken_;
+    QString folder_, name_, taken_;
+    QByteArray temp_;  // the hidden file's name in the folder
+    int dir_ = -1;
     int fd_ = -1;
     int error_ = 0;  // the first failure's errno
+    Step step_ = NONE;
+    QString at_;  // the folder, or the part of its path, to blame
     bool incomplete_ = false;
-    bool in_create_ = false;
     QByteArray buffer_;
     qint64 written_ = 0;
 };
+
+// Removes the hidden files that writers which are gone left in the folder
+// `dir`: only ours by name, this user's, plain files, and unlocked.
+void remove_stale_temporaries(int dir);
+
+// A path as a message shows it: control characters escaped, and a long one
+// shortened in its middle.
+QString shown_path(const QString& path);
+
+// ---- Print setup's folder field ---------------------------------------------
+
+// Gives the field a completer of folder names that never has the event
+// thread wait on a disk (print_folders.cpp).
+void complete_folders(QLineEdit* field);
+// Until the completer has answered what was typed last; false when it has
+// not after five seconds. For the test surface.
+bool folders_completed(QLineEdit* field);
 
 // ---- The print system ---------------------------------------------------------
 

@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -156,17 +157,25 @@ bool prints_to_file(PRINT_RCD* rcd) { return rcd->to_folder || rcd->printer().ou
 QString folder_of(const PRINT_RCD* rcd) { return rcd->folder.isEmpty() ? documents_folder() : rcd->folder; }
 
 // What Print setup's field names: a folder, or a file whose folder counts.
-// Empty for the documents folder.
+// Empty for the documents folder. Read from the text alone: OK must not
+// wait on a disk that does not answer. A name that reads as a PDF file's is
+// taken for a file now; whether another is a file is seen when it prints.
 QString chosen_folder(QString text) {
     text = text.trimmed();
     if (text.isEmpty()) return {};
     if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) text = QDir::homePath() + text.mid(1);
-    if (QDir::isRelativePath(text)) text = QDir::home().filePath(text);
-    QFileInfo fi(text);
-    // A name that is not there yet is a folder to be made, unless it reads
-    // as a PDF file's.
-    bool file = fi.isDir() ? false : fi.exists() || fi.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-    return QDir::cleanPath(file ? fi.absolutePath() : fi.absoluteFilePath());
+    if (QDir::isRelativePath(text)) text = QDir::homePath() + QLatin1Char('/') + text;
+    text = QDir::cleanPath(text);
+    const bool pdf = !text.endsWith(QLatin1Char('/')) && text.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return pdf ? QDir::cleanPath(text + QLatin1String("/..")) : text;
+}
+
+// The folder a job prints into: the one chosen, or the folder of the file
+// chosen; a name not there yet is a folder to be made.
+QString job_folder(const PRINT_RCD* rcd) {
+    const QString folder = folder_of(rcd);
+    const QFileInfo fi(folder);
+    return fi.exists() && !fi.isDir() ? fi.absolutePath() : folder;
 }
 
 // Puts the printer back as the user set it up: no output file, on the
@@ -239,7 +248,7 @@ std::unique_ptr<QPdfWriter> pdf_writer(QPrinter& printer, PdfFile* file) {
 }
 
 void cannot_write_pdf(const PdfFile& file) {
-    const QString path = QDir::toNativeSeparators(file.path());
+    const QString path = shown_path(QDir::toNativeSeparators(file.path()));
     const QString why = file.reason();
     if (why.isEmpty())
         XVT_ERROR("Cannot write the PDF file %s.", qPrintable(path));
@@ -290,6 +299,15 @@ void release_record(PRINT_RCD* rcd) {
     if (rcd && rcd->freed) delete rcd;
 }
 
+void type_key(QWidget* to, int key, const QString& text) {
+    QPointer<QWidget> alive(to);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    if (alive) QApplication::sendEvent(to, &release);
+    QCoreApplication::processEvents();
+}
+
 // The platform's printer dialog, for setting up only: its button says OK.
 // Its file printer names a folder. However it is accepted, by its button or
 // by the window system, the choice is taken the same way.
@@ -310,7 +328,10 @@ public:
             print_dialog_accept_by(this, parts.buttons, [this] { done(Accepted); });
         }
         field = qobject_cast<QLineEdit*>(parts.file_field);
-        if (field) field->setText(folder);
+        if (field) {
+            field->setText(folder);
+            complete_folders(field);
+        }
         if (auto* label = qobject_cast<QLabel*>(parts.file_label)) label->setText(QStringLiteral("Output &folder:"));
         if (auto* browse = qobject_cast<QAbstractButton*>(parts.browse)) {
             QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
@@ -350,8 +371,17 @@ public:
         }
         if (field) {
             d.items.push_back({"field", field->text().toStdString(), rct_of(field->geometry()), false, false});
+            // Key by key, as a user types over what the field holds, and
+            // on once the completer has answered.
             d.type = [guard = QPointer<QLineEdit>(field)](const std::string& text) {
-                if (guard) guard->setText(QString::fromStdString(text));
+                if (!guard) return;
+                guard->setFocus(Qt::OtherFocusReason);
+                guard->selectAll();
+                const QString typed = QString::fromStdString(text);
+                if (typed.isEmpty()) type_key(guard, Qt::Key_Delete, QString());
+                for (QChar c : typed)
+                    if (guard) type_key(guard, 0, QString(c));
+                if (guard) folders_completed(guard);
             };
         }
         if (QDialogButtonBox* box = parts.buttons)
@@ -458,7 +488,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name
     QString job_title = latin1(title ? title : "");
     j->printer->setDocName(job_title);
     j->name = pdf_name(title, file_name);
-    j->folder = folder_of(rcd);
+    j->folder = job_folder(rcd);
     j->to_file = prints_to_file(rcd);
     if (!j->to_file) {
         // A queue that will not take the job is not given it: its pages go
@@ -637,7 +667,7 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
     // the record itself.
     release_record(rcd);
     if (!whole && !file_failed) return;
-    saved = QDir::toNativeSeparators(saved);
+    saved = shown_path(QDir::toNativeSeparators(saved));
     if (!refused.isEmpty()) {
         if (!saved.isEmpty())
             XVT_ERROR("Cannot print on %s: %s, so the document was saved as %s", qPrintable(printer),

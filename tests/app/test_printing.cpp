@@ -1,8 +1,18 @@
 // Printing documents, read back from the PDF files made when no printer is
 // set up.
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 
 #include <algorithm>
 #include <csignal>
@@ -368,6 +378,218 @@ TEST_F(PrintingTest, AFullDiskIsToldAndTheNextPrintWorksOnceThereIsRoom) {
     expect_a_failed_pdf_then_a_whole_one(disk, "the disk is full", [&] { fs::remove(filler); });
 }
 
+// The hidden files in a folder and below it.
+std::vector<std::string> hidden_files(const std::string& dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->path().filename().string().rfind(".tarvex-print-", 0) == 0) found.push_back(it->path());
+    return found;
+}
+
+// Another program that holds a file locked, as a writer does while it runs,
+// until it is told to end.
+struct LockHolder {
+    pid_t pid = -1;
+    int tell = -1;
+    explicit LockHolder(const std::string& path) {
+        int ready[2], end[2];
+        if (pipe(ready) != 0 || pipe(end) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(end[1]);  // or the end never comes
+            int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+            char c = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (write(ready[1], &c, 1) != 1 || read(end[0], &c, 1) < 0) _exit(1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(end[0]);
+        tell = end[1];
+        char c = 'n';
+        if (read(ready[0], &c, 1) != 1 || c != 'y') pid = -1;
+        close(ready[0]);
+    }
+    ~LockHolder() {
+        if (tell >= 0) close(tell);
+        if (pid > 0) waitpid(pid, nullptr, 0);
+    }
+};
+
+// A writer that died (a crash, a kill -9) left its hidden file: the next
+// Print in that folder removes it, and nothing else: not a live writer's,
+// not what only looks like one.
+TEST_F(PrintingTest, ADeadWritersHiddenFileGoesAtTheNextPrintAndNothingElseDoes) {
+    const std::string docs = folder + "/Documents", outside = folder + "/outside.pdf";
+    fs::create_directories(docs);
+    std::ofstream(outside) << "not mine to remove";
+    auto in_docs = [&](const std::string& name) { return docs + "/" + name; };
+    std::ofstream(in_docs(".tarvex-print-Dead01.pdf")) << "%PDF-1.4 half a document";
+    LockHolder live(in_docs(".tarvex-print-LiveOn.pdf"));
+    ASSERT_GT(live.pid, 0);
+    std::vector<std::string> kept = {".tarvex-print-LiveOn.pdf"};
+    for (const char* name : {".tarvex-print-Shrt1.pdf", ".tarvex-print-TooLong.pdf", ".tarvex-print-Bad-12.pdf",
+                             ".tarvex-print-Dead01.PDF", ".tarvex-print-Dead01.pdf~", "tarvex-print-Dead01.pdf",
+                             ".tarvex-print-.pdf"}) {
+        std::ofstream(in_docs(name)) << "x";
+        kept.push_back(name);
+    }
+    fs::create_symlink(outside, in_docs(".tarvex-print-Link01.pdf"));
+    fs::create_directory(in_docs(".tarvex-print-Fold01.pdf"));
+    ASSERT_EQ(mkfifo(in_docs(".tarvex-print-Pipe01.pdf").c_str(), 0600), 0);
+    fs::create_hard_link(outside, in_docs(".tarvex-print-Hard01.pdf"));
+    kept.insert(kept.end(), {".tarvex-print-Link01.pdf", ".tarvex-print-Fold01.pdf", ".tarvex-print-Pipe01.pdf",
+                             ".tarvex-print-Hard01.pdf"});
+    // Another user's, where the test may give it away.
+    std::ofstream(in_docs(".tarvex-print-Other1.pdf")) << "x";
+    if (chown(in_docs(".tarvex-print-Other1.pdf").c_str(), 65534, 65534) == 0)
+        kept.push_back(".tarvex-print-Other1.pdf");
+    else
+        fs::remove(in_docs(".tarvex-print-Other1.pdf"));
+
+    print(CMD_REVIEWS, DOC_REVIEW);
+    ASSERT_TRUE(xvt_test_last_print().completed);
+    kept.push_back("Review on Tarvex.pdf");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(files(), kept) << "the dead writer's file alone is gone";
+    std::string text;
+    std::getline(std::ifstream(outside), text);
+    EXPECT_EQ(text, "not mine to remove");
+}
+
+// While a job runs its hidden file is the user's alone and locked, so that
+// no other copy of the program takes it for a dead writer's.
+TEST_F(PrintingTest, TheHiddenFileIsPrivateAndLockedWhileTheJobRuns) {
+    const std::string docs = folder + "/Documents";
+    xvt_test_print_geometry(1000, 0);
+    std::vector<std::string> hidden;
+    mode_t mode = 0;
+    int lock = 0;
+    xvt_test_on_print_page([&](int page) {
+        if (page != 2) return;
+        hidden = hidden_files(docs);
+        if (hidden.size() != 1) return;
+        struct stat st {};
+        stat(hidden[0].c_str(), &st);
+        mode = st.st_mode & 07777;
+        int fd = open(hidden[0].c_str(), O_RDONLY | O_CLOEXEC);
+        lock = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        close(fd);
+    });
+    print(CMD_REVIEWS, DOC_REVIEW);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(mode, 0600u);
+    EXPECT_EQ(lock, EWOULDBLOCK) << "held by the job";
+    EXPECT_TRUE(xvt_test_last_print().completed);
+    EXPECT_EQ(files(), std::vector<std::string>{"Review on Tarvex.pdf"});
+}
+
+// The folder is the job's from its start: renamed meanwhile, the document
+// lands in it under its new name, and the note says where; removed, the
+// job fails and says why.
+TEST_F(PrintingTest, AFolderRenamedOrRemovedWhileTheJobRunsKeepsTheJobInIt) {
+    Said said({"Error: "});
+    const std::string docs = folder + "/Documents", moved = folder + "/Moved";
+    xvt_test_print_geometry(1000, 0);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::string told;
+        std::vector<std::string> left;  // in the folder, after
+    } cases[] = {
+        {"renamed", [&] { fs::rename(docs, moved); },
+         "No printer is set up, so the document was saved as " + moved + "/Review on Tarvex.pdf",
+         {"Moved", "Moved/Review on Tarvex.pdf"}},
+        {"removed", [&] { fs::remove_all(docs); },
+         "Cannot write the PDF file " + docs + "/Review on Tarvex.pdf: the folder " + docs +
+             " was removed while the document was written.",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(moved);
+        fs::create_directories(docs);
+        xvt_test_clear_messages();
+        xvt_test_on_print_page([&](int page) {
+            if (page == 2) c.act();
+        });
+        print(CMD_REVIEWS, DOC_REVIEW);
+        EXPECT_EQ(notes(), std::vector<std::string>{c.told});
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(folder)) left.push_back(fs::relative(e.path(), folder));
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left) << "nothing scattered, nothing hidden left";
+    }
+}
+
+// Each way a PDF cannot be written is told by its own reason, whole at the
+// message's end; control characters in a path are shown escaped and a long
+// path is shortened in its middle, and the box, with its OK, stays on the
+// screen.
+TEST_F(PrintingTest, EachFailureIsToldByItsOwnReasonInABoxOnTheScreen) {
+    Said said({"Error: "});
+    const std::string long_name(256, 'n');
+    std::string deep = folder;
+    while (deep.size() <= 4200) deep += "/" + std::string(200, 'd');
+    std::ofstream(folder + "/plain") << "x";
+    fs::create_symlink("loop", folder + "/loop");
+    const std::string odd = folder + "/a\nb\tc\x1b";
+    const std::string odd_shown = folder + "/a\\x0Ab\\x09c\\x1B";
+    const struct {
+        const char* what;
+        std::string to, begins, ends;
+        bool shortened;
+    } cases[] = {
+        {"a folder name over 255 bytes", folder + "/" + long_name + "/Documents",
+         "Cannot write the PDF file " + folder + "/nnn", "nnn is too long (at most 255 bytes).", true},
+        {"a file where a folder is meant", folder + "/plain/Documents",
+         "Cannot write the PDF file " + folder + "/plain/Documents/Review on Tarvex.pdf: ",
+         folder + "/plain is a file, not a folder.", false},
+        {"a path over 4,096 bytes", deep, "Cannot write the PDF file " + folder + "/ddd",
+         "ddd/Review on Tarvex.pdf: the folder's path is too long (at most 4095 bytes).", true},
+        {"a loop of links", folder + "/loop/Documents", "Cannot write the PDF file " + folder + "/loop/Documents/",
+         ": the folder " + folder + "/loop leads round a loop of symbolic links.", false},
+        {"control characters", odd + "/Documents", "No printer is set up, so the document was saved as " + odd_shown,
+         odd_shown + "/Documents/Review on Tarvex.pdf", false},
+    };
+    const RCT screen = xvt_test_screen_available();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xvt_test_clear_messages();
+        xvt_test_print_to_folder(c.to);
+        std::vector<std::string> off_screen;
+        xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+            const RCT& r = d.rect;
+            if (r.left < screen.left || r.top < screen.top || r.right > screen.right || r.bottom > screen.bottom)
+                off_screen.push_back("the box");
+            for (const auto& item : d.items)
+                if (item.type == "button" &&
+                    (item.rect.left < 0 || item.rect.top < 0 || item.rect.right > r.right - r.left ||
+                     item.rect.bottom > r.bottom - r.top))
+                    off_screen.push_back(item.text);
+            d.close(true);
+        });
+        print(CMD_REVIEWS, DOC_REVIEW);
+        xvt_test_on_dialog(nullptr);
+        ASSERT_EQ(notes().size(), 1u);
+        const std::string told = notes()[0];
+        EXPECT_EQ(told.rfind(c.begins, 0), 0u) << told;
+        EXPECT_TRUE(told.size() >= c.ends.size() && told.compare(told.size() - c.ends.size(), c.ends.size(), c.ends) == 0)
+            << told;
+        EXPECT_EQ(told.find("\u2026") != std::string::npos, c.shortened) << told;
+        EXPECT_LT(told.size(), 600u) << "shortened to what can be read";
+        EXPECT_TRUE(off_screen.empty()) << off_screen.front();
+        EXPECT_TRUE(hidden_files(folder).empty());
+    }
+    EXPECT_TRUE(fs::exists(odd + "/Documents/Review on Tarvex.pdf")) << "saved where the path really leads";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{fs::path(odd).filename(), "loop", "plain"}))
+        << "no folder made for a file that could not be had";
+}
+
 // Started with HOME unset (a service, a bare `env -i`): the documents folder
 // is the one the user directories name, and "$HOME" in it is the account's
 // home, never the root folder.
@@ -528,7 +750,9 @@ TEST_F(PrintingTest, AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile) {
         {"/New", true, out, CMD_INFO, DOC_INFO, fresh + "/Information about Tarvex.pdf"},
         {"/Out", false, fresh, CMD_QUESTIONS, DOC_QUESTIONS, fresh + "/Questions about Tarvex.pdf"},
         {nullptr, true, fresh, CMD_QUESTIONS, DOC_QUESTIONS, fresh + "/Questions about Tarvex (2).pdf"},
+        {"/Out/notes.txt", true, fresh, CMD_REVIEWS, DOC_REVIEW, out + "/Review on Tarvex (2).pdf"},
     };
+    std::ofstream(out + "/notes.txt") << "a file whose folder is meant";
     for (const Step& step : steps) {
         std::string typed = step.typed ? folder + step.typed : "";
         SCOPED_TRACE(step.typed ? typed : "as it comes");
@@ -545,7 +769,8 @@ TEST_F(PrintingTest, AFilePrinterNamesAFolderWhereEachJobGetsItsOwnFile) {
     }
     EXPECT_EQ(names(docs), (std::vector<std::string>{"Questions about Tarvex.pdf", "Review on Tarvex (2).pdf",
                                                      "Review on Tarvex.pdf"}));
-    EXPECT_EQ(names(out), std::vector<std::string>{"Review on Tarvex.pdf"}) << "no file of the name typed";
+    EXPECT_EQ(names(out), (std::vector<std::string>{"Review on Tarvex (2).pdf", "Review on Tarvex.pdf", "notes.txt"}))
+        << "no file of the name typed";
     EXPECT_EQ(names(fresh), (std::vector<std::string>{"Information about Tarvex.pdf", "Questions about Tarvex (2).pdf",
                                                       "Questions about Tarvex.pdf"}));
 }
@@ -609,6 +834,99 @@ TEST_F(PrintingTest, PrintSetupWaitsUntilTheJobHasEnded) {
     EXPECT_EQ(notes(), std::vector<std::string>{"No printer is set up, so the document was saved as " + job.path});
     EXPECT_EQ(files(), (std::vector<std::string>{"Review on Tarvex (2).pdf", "Review on Tarvex.pdf"}))
         << "no hidden file left";
+}
+
+// The folder field's list of completions as it shows now; empty when none
+// shows.
+std::vector<std::string> completions_shown() {
+    std::vector<std::string> shown;
+    auto* list = qobject_cast<QAbstractItemView*>(QApplication::activePopupWidget());
+    if (!list || !list->isVisible() || !list->model()) return shown;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        shown.push_back(list->model()->index(r, 0).data().toString().toStdString());
+    return shown;
+}
+
+void press_cancel() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    for (QAbstractButton* b : dialog ? dialog->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
+        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Cancel")) return b->click();
+    ADD_FAILURE() << "no Cancel button";
+}
+
+// /proc holds files that never end a read (kmsg): the field lists its
+// folders, the program goes on answering, and Cancel closes Print setup.
+TEST_F(PrintingTest, TypingProcIntoTheFolderFieldLeavesPrintSetupAnswering) {
+    std::vector<std::string> shown;
+    bool answered_escape = false, gone = false;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        if (d.kind != "print-setup") return d.close(true);
+        d.type("/proc/");
+        shown = completions_shown();
+        xvt_test_press(K_ESCAPE);  // the list goes, Print setup stays
+        answered_escape = completions_shown().empty() && xvt_test_open_dialogs() == 1;
+        press_cancel();
+        xvt_test_process_events();
+        gone = xvt_test_open_dialogs() == 0;
+    });
+    EXPECT_FALSE(PAGE_SETUP_DLG(print_record)) << "cancelled, not closed for the test";
+    xvt_test_on_dialog(nullptr);
+    EXPECT_TRUE(answered_escape);
+    EXPECT_TRUE(gone);
+    for (const char* folder : {"/proc/self/", "/proc/sys/", "/proc/1/"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), folder), shown.end()) << folder;
+    for (const char* file : {"/proc/kmsg", "/proc/kmsg/", "/proc/uptime/"})
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), file), shown.end()) << file;
+}
+
+// The field offers the folders that begin with what is typed, and opens no
+// file to do so: not a file, not a pipe (whose opening would wait for a
+// writer), not what a link leads to.
+TEST_F(PrintingTest, TheFolderFieldOffersFoldersAndOpensNoFile) {
+    const std::string f = folder + "/Choice";
+    for (const char* dir : {"Alpha", "Beta", ".hidden"}) fs::create_directories(f + "/" + dir);
+    std::ofstream(f + "/Bfile") << "x";
+    std::ofstream(f + "/notes.txt") << "x";
+    ASSERT_EQ(mkfifo((f + "/Bpipe").c_str(), 0600), 0);
+    fs::create_directory_symlink(f + "/Alpha", f + "/Blink");
+    fs::create_symlink(f + "/nowhere", f + "/Bdangling");
+    fs::create_symlink(f + "/notes.txt", f + "/Bnotes");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, f.c_str(), IN_OPEN | IN_ACCESS), 0);
+    const struct {
+        std::string typed;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {f + "/", {f + "/Alpha/", f + "/Beta/", f + "/Blink/"}},
+        {f + "/B", {f + "/Beta/", f + "/Blink/"}},
+        {f + "/.", {f + "/.hidden/"}},
+        {f + "/notes.txt/", {}},
+        {f + "/Gone/", {}},
+    };
+    std::vector<std::vector<std::string>> shown;
+    xvt_test_on_dialog([&](XVT_TEST_DIALOG& d) {
+        if (d.kind != "print-setup") return d.close(true);
+        for (const auto& c : cases) {
+            d.type(c.typed);
+            shown.push_back(completions_shown());
+        }
+        press_cancel();
+    });
+    EXPECT_FALSE(PAGE_SETUP_DLG(print_record));
+    xvt_test_on_dialog(nullptr);
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], cases[i].offered) << cases[i].typed;
+    // Every open in the folder is of a folder: the folder itself, or one of
+    // its subfolders.
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            EXPECT_TRUE(e->len == 0 || (e->mask & IN_ISDIR)) << "opened or read " << e->name;
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
 }
 
 TEST_F(PrintingTest, QuittingWhilePrintSetupShowsEndsCleanly) {

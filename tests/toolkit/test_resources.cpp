@@ -99,9 +99,14 @@ TEST_F(ResourcesTest, ErrorsAndNotesShowAModalBoxAndGoOn) {
                                                       "debug lines show no box"}))
         << "a note has a box only";
 
+    // A long one comes whole, with the reason at its end; only one past
+    // any sense is cut, and never overruns.
     std::string huge(5000, 'x');
-    XVT_ERROR("%s", huge.c_str());  // cut, not overrun
-    EXPECT_LT(xvt_test_messages().back().text.size(), 2000u);
+    XVT_ERROR("%s: the reason.", huge.c_str());
+    EXPECT_EQ(xvt_test_messages().back().text, huge + ": the reason.");
+    std::string senseless(200000, 'x');
+    XVT_ERROR("%s", senseless.c_str());
+    EXPECT_EQ(xvt_test_messages().back().text, std::string(64 * 1024, 'x'));
 }
 
 void fatal_with_box_title() {
