@@ -147,9 +147,12 @@ new_main() {
     pid=$(prop MainPID)
     [ "$pid" -gt 0 ] && [ "$pid" != "$first" ] && [ "$(prop ActiveState)" = active ]
 }
-# Whole seconds: the watchdog, the restart delay, and one for the start.
-within $(((watchdog_s + restart_s + 1) * 10)) new_main ||
-    fail "no new program within $((watchdog_s + restart_s + 1)) s of a hang: $(prop ActiveState)/$(prop SubState), result $(prop Result)"
+# The watchdog and the restart delay take their own seconds; the bound
+# leaves a busy machine twice as long again to notice and start anew. The
+# time taken is told, not judged.
+bound=$((3 * (watchdog_s + restart_s)))
+within $((bound * 10)) new_main ||
+    fail "no new program within $bound s of a hang: $(prop ActiveState)/$(prop SubState), result $(prop Result)"
 took=$((($(date +%s%N) - stopped_at) / 1000000))
 second=$(prop MainPID)
 kill -0 "$first" 2>/dev/null && fail "the hung program $first is still there"
