@@ -322,7 +322,9 @@ void focus_doc_frame(WinRec* rec, Qt::FocusReason reason) {
     if (!frame) return;
     frame->restore();
     frame->bring_to_front(reason);
-    frame->reveal_focus();
+    // Gone to with the keyboard, it is shown; handed the keyboard as
+    // another closes, the view stays where the user put it.
+    if (reason == Qt::ShortcutFocusReason) frame->reveal_focus();
 }
 
 bool is_doc_frame(const QWidget* w) { return dynamic_cast<const DocFrame*>(w) != nullptr; }

@@ -168,8 +168,13 @@ TEST_F(ReachTest, AfterCascadeEveryCloseBoxIsScrolledToAndClicked) {
             if (d.index == DOC_REVIEW)
                 EXPECT_GT(xvt_test_close_box_rect(doc(d.index)).right, w) << "the last one's lies beyond the area";
             ASSERT_TRUE(scroll_to_close_box(doc(d.index)));
+            std::vector<std::pair<WINDOW, RCT>> others;
+            for (WINDOW w : open_windows())
+                if (w != doc(d.index)) others.emplace_back(w, outer(w));
             click_at(centre(xvt_test_close_box_rect(doc(d.index))));
             EXPECT_EQ(doc(d.index), 0) << "closed by its close box";
+            for (const auto& [w, was] : others)
+                EXPECT_TRUE(same_rect(outer(w), was)) << "the view stays as the keyboard moves on: " << to_string(outer(w));
             EXPECT_EQ(open_windows().size(), 3u);
             EXPECT_EQ(button_state(d.button), TOGLBUTN_UP);
         }
@@ -304,6 +309,29 @@ TEST_F(ReachTest, CtrlF6ToAWindowOutOfViewScrollsItIntoView) {
     RCT back = outer(first);
     EXPECT_EQ(back.left - o.left, after.horizontal.shown ? after.horizontal.pos : 0);
     EXPECT_EQ(back.top - o.top, after.vertical.shown ? after.vertical.pos : 0);
+}
+
+// Tab to a part of a document that lies out of view scrolls it in, as far
+// as shows it.
+TEST_F(ReachTest, TabToAPartOutOfViewScrollsItIntoView) {
+    xvt_test_resize_client(task, 800, 552);
+    open_all();
+    choose(MENU_CASCADE);
+    xvt_test_resize_client(task, 400, 300);  // the windows stay as they were
+    XVT_TEST_AREA a = area();
+    xvt_test_scroll_area(task, false, SC_THUMBTRACK, a.horizontal.max);
+    xvt_test_scroll_area(task, true, SC_THUMBTRACK, a.vertical.max);
+    WINDOW close = item(DOC_REVIEW, DOC_CMD_CLOSE);
+    ASSERT_LT(placed(close).right, 0) << "the front window's Close button lies left of the view";
+    for (int k = 0; k < 5 && xvt_test_focus() != close; ++k) xvt_test_press('\t');
+    ASSERT_EQ(xvt_test_focus(), close);
+    RCT at = placed(close), v = view();
+    EXPECT_GE(at.left, 0) << to_string(at);
+    EXPECT_LE(at.right, v.right);
+    EXPECT_GE(at.top, 0);
+    EXPECT_LE(at.bottom, v.bottom);
+    XVT_TEST_AREA after = area();
+    EXPECT_LT(after.horizontal.pos, a.horizontal.max) << "the bar shows the view moved";
 }
 
 // A minimized window keeps its strip along the bottom and counts for
