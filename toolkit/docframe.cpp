@@ -200,9 +200,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QStyle::SubControl released = hit(e->position().toPoint());
         QStyle::SubControl pressed = pressed_;
+        const bool was_busy = busy();
         pressed_ = QStyle::SC_None;
-        const bool was_busy = edges_ || pressed == QStyle::SC_TitleBarLabel;
         edges_ = {};
+        // Let go: the area's bars now follow where it was left.
         if (was_busy) documents_moved(parentWidget());
         if (released != pressed) return;
         if (pressed == QStyle::SC_TitleBarCloseButton) press_close();
