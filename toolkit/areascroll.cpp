@@ -231,7 +231,7 @@ private:
 };
 
 AreaScroller* scroller_of(const QWidget* area) {
-    return area ? area->findChild<AreaScroller*>(QLatin1String(kScrollerName), Qt::FindDirectChildrenOnly) : nullptr;
+    return own_child<AreaScroller>(area, kScrollerName);
 }
 
 AreaScroller* scroller_of(WINDOW win) {
