@@ -1,7 +1,6 @@
 // Every document window stays within reach: the task window's client area
 // scrolls while one lies beyond its right or bottom edge, and only then.
 #include <algorithm>
-#include <functional>
 
 #include "catalogue.h"
 #include "documents_fixture.h"
@@ -11,7 +10,7 @@
 namespace {
 
 class ReachTest : public DocumentTest {
-public:
+protected:
     XVT_TEST_AREA area() {
         xvt_test_process_events();
         return xvt_test_area(task);
@@ -98,26 +97,20 @@ public:
 // The bars are there exactly while a window reaches past the client area,
 // each as long as it needs to be to bring the farthest edge in view.
 TEST_F(ReachTest, BarsShowWhileAWindowLiesBeyondAndReachItsFarEdge) {
+    enum Step { INFO, ALL, CASCADE, TILE, CLOSE_REVIEW, CLOSE_ALL };
     struct Case {
         const char* name;
-        std::function<void(ReachTest*)> steps;
+        std::vector<Step> steps;
         bool beyond;
     };
     const Case cases[] = {
-        {"nothing open", [](ReachTest*) {}, false},
-        {"one document", [](ReachTest*) { press(CMD_INFO); }, false},
-        {"four opened", [](ReachTest* t) { t->open_all(); }, true},
-        {"after Cascade", [](ReachTest* t) { t->open_all(), t->choose(MENU_CASCADE); }, true},
-        {"after Cascade and Tile", [](ReachTest* t) { t->open_all(), t->choose(MENU_CASCADE), t->choose(MENU_TILE); },
-         false},
-        {"the last closed after Tile", [](ReachTest* t) { t->open_all(), t->choose(MENU_TILE), press(CMD_REVIEWS); },
-         false},
-        {"all closed after Cascade",
-         [](ReachTest* t) {
-             t->open_all(), t->choose(MENU_CASCADE);
-             for (const DocumentKind& d : DOCUMENTS) press(d.button);
-         },
-         false},
+        {"nothing open", {}, false},
+        {"one document", {INFO}, false},
+        {"four opened", {ALL}, true},
+        {"after Cascade", {ALL, CASCADE}, true},
+        {"after Cascade and Tile", {ALL, CASCADE, TILE}, false},
+        {"the last closed after Tile", {ALL, TILE, CLOSE_REVIEW}, false},
+        {"all closed after Cascade", {ALL, CASCADE, CLOSE_ALL}, false},
     };
     for (const auto& [w, h] : {std::pair<int16_t, int16_t>{1024, 720}, {800, 552}}) {
         for (const Case& c : cases) {
@@ -125,7 +118,18 @@ TEST_F(ReachTest, BarsShowWhileAWindowLiesBeyondAndReachItsFarEdge) {
             xvt_test_reset();
             SetUp();
             xvt_test_resize_client(task, w, h);
-            c.steps(this);
+            for (Step step : c.steps) {
+                switch (step) {
+                    case INFO: press(CMD_INFO); break;
+                    case ALL: open_all(); break;
+                    case CASCADE: choose(MENU_CASCADE); break;
+                    case TILE: choose(MENU_TILE); break;
+                    case CLOSE_REVIEW: press(CMD_REVIEWS); break;
+                    case CLOSE_ALL:
+                        for (const DocumentKind& d : DOCUMENTS) press(d.button);
+                        break;
+                }
+            }
             const auto [right, bottom] = reach();
             EXPECT_EQ(right > w || bottom > h, c.beyond) << "reach " << right << "," << bottom;
             XVT_TEST_AREA a = area();
