@@ -169,8 +169,9 @@ TEST_F(ReachTest, AfterCascadeEveryCloseBoxIsScrolledToAndClicked) {
             xvt_test_resize_client(task, w, h);
             open_all();
             choose(MENU_CASCADE);
-            if (d.index == DOC_REVIEW)
+            if (d.index == DOC_REVIEW) {
                 EXPECT_GT(xvt_test_close_box_rect(doc(d.index)).right, w) << "the last one's lies beyond the area";
+            }
             ASSERT_TRUE(scroll_to_close_box(doc(d.index)));
             std::vector<std::pair<WINDOW, RCT>> others;
             for (WINDOW w : open_windows())
