@@ -480,6 +480,46 @@ if check(about is not None, "File > About... opens the About box"):
         check(wait_for(lambda: find(app, R.DIALOG, "About ...") is None or not has(about, S.SHOWING)),
               "OK closes the About box")
 
+# ---- Documents beyond the window's edge ------------------------------------------
+# The window's own scroll bars are the mouse's: a reader finds them in the
+# frame while a document lies beyond, never as a place for the keyboard, and
+# not at all once nothing does.
+
+
+def area_bars():
+    return [c for c in children(frame) if c.get_role() == R.SCROLL_BAR]
+
+
+doc_buttons = [find(toolbar or frame, name=n, pred=lambda a: a.get_role() in TOGGLE)
+               for n in ("Info", "Order form", "Questions", "Reviews")]
+for b in doc_buttons:
+    if b is not None and not has(b, S.CHECKED):
+        press(b, "Toggle", "Press")
+        wait_for(lambda: has(b, S.CHECKED))
+bars = wait_for(lambda: area_bars() if len(area_bars()) == 2 else None)
+if check(bars is not None, "with four documents open the frame holds two scroll bars: %s"
+         % [c.get_role_name() for c in children(frame)]):
+    for bar in bars:
+        check(has(bar, S.SHOWING) and not has(bar, S.FOCUSABLE), "a scroll bar shows and takes no keyboard")
+        check(Atspi.Value.get_minimum_value(bar) == 0 and Atspi.Value.get_maximum_value(bar) > 0
+              and Atspi.Value.get_current_value(bar) == 0,
+              "a scroll bar tells its range, from the start: %s to %s at %s"
+              % (Atspi.Value.get_minimum_value(bar), Atspi.Value.get_maximum_value(bar),
+                 Atspi.Value.get_current_value(bar)))
+    # One along the bottom, one down the right side, over the client's edges.
+    fx, fy, fw, fh = extents(frame)
+    sizes = sorted(extents(bar) for bar in bars)
+    check(any(x == fx and y + h == fy + fh and w > h for x, y, w, h in sizes)
+          and any(x + w == fx + fw and h > w for x, y, w, h in sizes),
+          "the bars lie along the bottom and the right of the frame %s: %s" % ((fx, fy, fw, fh), sizes))
+    describe(bars[0])
+for b in doc_buttons:
+    if b is not None and has(b, S.CHECKED):
+        press(b, "Toggle", "Press")
+        wait_for(lambda: not has(b, S.CHECKED))
+check(wait_for(lambda: not area_bars()) is not None or not area_bars(),
+      "with every document closed the scroll bars are gone: %s" % [c.get_role_name() for c in children(frame)])
+
 if failures:
     print("%d failure(s)" % len(failures))
     sys.exit(1)

@@ -434,6 +434,20 @@ QPoint doc_frame_away_from_normal(WINDOW win);  // 0 unless a minimized document
 void focus_doc_frame(WinRec* rec, Qt::FocusReason reason);
 bool is_doc_frame(const QWidget* w);
 int32_t doc_frame_metric(int32_t attr);
+// Whether a document window counts for the area's scroll bars (shown, not
+// minimized); whether the mouse is moving or sizing it; moved along with
+// the view as the area scrolls, a minimized one where it will open again.
+bool doc_frame_in_view(const QWidget* w);
+bool doc_frame_busy(const QWidget* w);
+void shift_doc_frame(QWidget* w, QPoint by);
+// The task window's client area scrolls to reach the document windows that
+// lie beyond it (areascroll.cpp): set up once; told when one moved, changed
+// size, showed or hid, or was placed by the program; asked to scroll part of
+// one (its coordinates) into view.
+void scroll_documents_in(QWidget* area);
+void documents_moved(QWidget* area);
+void documents_placed(QWidget* area);  // by the program
+void reveal_in_area(QWidget* frame, const QRect& part);
 bool press_doc_close_box(WINDOW win);
 
 // Screen readers: a drawable surface speaks for its window; the text of a

@@ -1,6 +1,7 @@
 // Document windows: frames inside the task window's client area, with a
 // caption, a close box, a minimize box and sizing edges drawn by the style,
 // so that every placement the program computes is exact on any platform.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTitleBar>
@@ -58,6 +59,29 @@ public:
     }
 
     bool minimized() const { return minimized_; }
+    QRect close_box() const {
+        if (!(flags_ & WSF_CLOSE)) return {};
+        QStyleOptionTitleBar bar = title_option();
+        return style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, this);
+    }
+    bool busy() const { return edges_ || pressed_ == QStyle::SC_TitleBarLabel; }
+
+    // The view scrolled: it moves with what it shows.
+    void shift(QPoint by) {
+        if (minimized_)
+            restore_.translate(by);
+        else
+            move(pos() + by);
+    }
+
+    // Shows the focused control, or the whole window from its top left.
+    void reveal_focus() {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != client_ && isAncestorOf(focus))
+            reveal_in_area(this, QRect(focus->mapTo(this, QPoint()), focus->size()));
+        else
+            reveal_in_area(this, rect());
+    }
     // How far it stands from where it will be again when restored.
     QPoint away_from_normal() const { return minimized_ ? pos() - restore_.topLeft() : QPoint(); }
 
@@ -118,7 +142,13 @@ protected:
         p.drawComplexControl(QStyle::CC_TitleBar, bar);
     }
 
-    void resizeEvent(QResizeEvent*) override { place_client(); }
+    void resizeEvent(QResizeEvent*) override {
+        place_client();
+        documents_moved(parentWidget());
+    }
+    void moveEvent(QMoveEvent*) override { documents_moved(parentWidget()); }
+    void showEvent(QShowEvent*) override { documents_moved(parentWidget()); }
+    void hideEvent(QHideEvent*) override { documents_moved(parentWidget()); }
 
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == parentWidget() && e->type() == QEvent::Resize) park();
@@ -128,7 +158,10 @@ protected:
     // Tab goes round the document's own stops. With none left to take it
     // (the window minimized or closing), the task window's have it.
     bool focusNextPrevChild(bool next) override {
-        if (move_tab(this, next)) return true;
+        if (move_tab(this, next)) {
+            reveal_focus();
+            return true;
+        }
         if (WinRec* task = find_window_quiet(parent_window())) focus_task_frame(task, Qt::OtherFocusReason);
         return true;
     }
@@ -167,8 +200,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QStyle::SubControl released = hit(e->position().toPoint());
         QStyle::SubControl pressed = pressed_;
+        const bool was_busy = busy();
         pressed_ = QStyle::SC_None;
         edges_ = {};
+        // Let go: the area's bars now follow where it was left.
+        if (was_busy) documents_moved(parentWidget());
         if (released != pressed) return;
         if (pressed == QStyle::SC_TitleBarCloseButton) press_close();
         if (pressed == QStyle::SC_TitleBarMinButton || pressed == QStyle::SC_TitleBarNormalButton) toggle_minimized();
@@ -267,12 +303,15 @@ QWidget* make_doc_frame(WINDOW win, const QString& title, uint32_t flags, QWidge
     client->setParent(frame);
     frame->setGeometry(client_rect.marginsAdded(frame->margins()));
     frame->set_client(client);
+    documents_placed(parent);
     return frame;
 }
 
 void move_doc_frame(WinRec* rec, const QRect& client_rect) {
-    if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data()))
+    if (auto* frame = dynamic_cast<DocFrame*>(rec->outer.data())) {
         frame->place(client_rect.marginsAdded(frame->margins()));
+        documents_placed(frame->parentWidget());
+    }
 }
 
 void front_doc_frame(WinRec* rec) {
@@ -284,9 +323,26 @@ void focus_doc_frame(WinRec* rec, Qt::FocusReason reason) {
     if (!frame) return;
     frame->restore();
     frame->bring_to_front(reason);
+    // Gone to with the keyboard, it is shown; handed the keyboard as
+    // another closes, the view stays where the user put it.
+    if (reason == Qt::ShortcutFocusReason) frame->reveal_focus();
 }
 
 bool is_doc_frame(const QWidget* w) { return dynamic_cast<const DocFrame*>(w) != nullptr; }
+
+bool doc_frame_in_view(const QWidget* w) {
+    auto* frame = dynamic_cast<const DocFrame*>(w);
+    return frame && !frame->isHidden() && !frame->minimized();
+}
+
+bool doc_frame_busy(const QWidget* w) {
+    auto* frame = dynamic_cast<const DocFrame*>(w);
+    return frame && frame->busy();
+}
+
+void shift_doc_frame(QWidget* w, QPoint by) {
+    if (auto* frame = dynamic_cast<DocFrame*>(w)) frame->shift(by);
+}
 
 int32_t doc_frame_metric(int32_t attr) {
     QWidget probe;
@@ -325,4 +381,11 @@ bool xvt_test_minimize(WINDOW win) {
     if (!frame) return false;
     frame->toggle_minimized();
     return frame->minimized();
+}
+
+RCT xvt_test_close_box_rect(WINDOW win) {
+    DocFrame* frame = doc_frame_of(win);
+    if (!frame || !frame->parentWidget()) return RCT{};
+    const QRect box = frame->close_box();
+    return box.isEmpty() ? RCT{} : rct_of(box.translated(frame->pos()));
 }

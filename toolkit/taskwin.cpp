@@ -205,6 +205,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     // keyboard stays with the controls.
     client->setFocusPolicy(Qt::NoFocus);
     frame->set_parts(rec->menubar, client);
+    scroll_documents_in(client);
     rec->outer = frame;
     rec->client = client;
 

@@ -221,6 +221,10 @@ XVT_TEST_IMAGE xvt_test_grab(WINDOW win) {
     QWidget* client = client_of(win);
     if (!client) return {};
     xvt_test_process_events();
+    // The task window's scroll bars lie beside its client, over its edges.
+    WinRec* rec = find_window_quiet(win);
+    if (rec && rec->kind == W_TASK && client->parentWidget())
+        return test_image(client->parentWidget()->grab(client->geometry()).toImage());
     return test_image(client->grab().toImage());
 }
 

@@ -140,6 +140,23 @@ struct XVT_TEST_SCROLL {
     int32_t pos, first, last, page;
 };
 XVT_TEST_SCROLL xvt_test_scroll_bar(WINDOW ctl);
+// The scroll bars of a window's client area, shown while a document
+// window lies beyond it: where each lies (the window's client coordinates),
+// its position, its largest position and its page, in pixels.
+struct XVT_TEST_AREA {
+    struct Bar {
+        bool shown = false;
+        RCT rect{};
+        int32_t pos = 0, max = 0, page = 0;
+    } horizontal, vertical;
+};
+XVT_TEST_AREA xvt_test_area(WINDOW win);
+// Scrolls the area as its bar would for `action` (SC_LINE_UP ...
+// SC_PAGE_DOWN, or SC_THUMBTRACK to `pos`).
+void xvt_test_scroll_area(WINDOW win, bool vertical, int16_t action, int32_t pos = 0);
+// Where a document window's close box shows, in its parent's client
+// coordinates; empty for none.
+RCT xvt_test_close_box_rect(WINDOW win);
 // What a control shows: its title, or its list entries and selection.
 std::string xvt_test_control_text(WINDOW ctl);
 std::vector<std::string> xvt_test_list_entries(WINDOW ctl);
