@@ -1,5 +1,5 @@
 // What screen readers learn of the toolkit's own windows: a role, a name, a
-// description, a checked state, the text of the window's text-edits, and
+// description, checked and unavailable states, the text of the window's text-edits, and
 // actions that press and choose. What counts is what reaches the
 // accessibility bus, since that is all Orca and switch access read.
 //
@@ -145,6 +145,7 @@ public:
             s.readOnly = true;
             s.multiLine = true;
         }
+        if (rec->acc_unavailable) s.disabled = true;
         if (rect().isEmpty()) s.offscreen = true;
         return s;
     }
@@ -178,7 +179,7 @@ public:
     void doAction(const QString& name) override {
         if (name != pressAction() && name != toggleAction()) return QAccessibleWidget::doAction(name);
         WinRec* rec = record();
-        if (!rec || !actionNames().contains(name) || !widget()->isEnabled()) return;
+        if (!rec || !actionNames().contains(name) || state().disabled) return;
         // As the space bar presses it, so that the button's own rules apply.
         WINDOW win = rec->handle;
         later(widget(), [win] {
@@ -383,6 +384,17 @@ void WIN_SET_ACCESSIBLE_CHECKED(WINDOW win, bool checked) {
     QAccessible::updateAccessibility(&event);
 }
 
+void WIN_SET_ACCESSIBLE_ENABLED(WINDOW win, bool enabled) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rec->client || rec->acc_unavailable == !enabled) return;
+    rec->acc_unavailable = !enabled;
+    record_accessibility_event(std::string(enabled ? "available " : "unavailable ") + rec->acc_name);
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(rec->client, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 // ---- Testing surface ------------------------------------------------------
 
 XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win) {
@@ -410,6 +422,7 @@ XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win) {
     else
         out.value = a->text(QAccessible::Value).toStdString();
     out.checked = a->state().checked;
+    out.available = !a->state().disabled;
     auto showing = [](QAccessibleInterface* i) { return !i->state().invisible && !i->state().offscreen; };
     out.showing = out.value_showing = showing(a);
     if (rec->acc_part) {

@@ -258,6 +258,7 @@ XVT_TEST_PRINT xvt_test_last_print();
 struct XVT_TEST_ACCESSIBLE {
     std::string role, name, description, value;
     bool checked = false;
+    bool available = true;  // not told disabled
     // Whether a reader counts it, and the text-edits its value comes from,
     // as showing on the screen.
     bool showing = false, value_showing = false;
