@@ -331,6 +331,9 @@ void mark_title_strip(QWidget* strip) {
 void mark_list(QWidget* list) {
     install_factory();
     list->setProperty(kListProperty, true);
+#if XVT_QT_GAP_LIST_ACCESSIBLE
+    watch_list(list);
+#endif
 }
 
 void record_accessibility_event(const std::string& what) {

@@ -174,6 +174,8 @@ inline QRect window_rect_to_global(const QWidget* surface, const QRect& r) {
 // A list control, read as its name and the entry chosen
 // (qtfix_list_accessible.cpp).
 QAccessibleInterface* list_accessible(QWidget* list);
+// Has the list tell readers when it drops and closes.
+void watch_list(QWidget* list);
 
 #if XVT_QT_GAP_CHECKABLE_STATE
 // Makes the program answer the bus's state questions for checkable objects

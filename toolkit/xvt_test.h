@@ -268,6 +268,9 @@ XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win);
 // "checked ...", "unchecked ...", "announce ..." (news told whatever has
 // focus; under test, once the events are processed).
 std::vector<std::string> xvt_test_accessibility_events();
+// Whether readers can ask a list which entry is chosen; where they cannot,
+// a change of a closed list is announced.
+bool xvt_test_lists_name_their_choice();
 void xvt_test_clear_accessibility_events();
 // A window's text as a screen reader goes through it (its Text interface),
 // in screen coordinates: the caret, set as a reader sets it; a character's
