@@ -333,6 +333,11 @@ void mark_list(QWidget* list) {
     list->setProperty(kListProperty, true);
 #if XVT_QT_GAP_LIST_ACCESSIBLE
     watch_list(list);
+    // A list of Qt's own (the print dialog's) may have been read already,
+    // and Qt keeps what it made then: the next reader gets the list's.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* had = QAccessible::queryAccessibleInterface(list); had && !is_list_accessible(had))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(had));
 #endif
 }
 

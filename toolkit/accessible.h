@@ -176,6 +176,7 @@ inline QRect window_rect_to_global(const QWidget* surface, const QRect& r) {
 QAccessibleInterface* list_accessible(QWidget* list);
 // Has the list tell readers when it drops and closes.
 void watch_list(QWidget* list);
+bool is_list_accessible(QAccessibleInterface* a);
 
 #if XVT_QT_GAP_CHECKABLE_STATE
 // Makes the program answer the bus's state questions for checkable objects

@@ -312,6 +312,13 @@ public:
         field = qobject_cast<QLineEdit*>(parts.file_field);
         if (field) field->setText(folder);
         if (auto* label = qobject_cast<QLabel*>(parts.file_label)) label->setText(QStringLiteral("Output &folder:"));
+        print_dialog_tell_readers(parts, [this] {
+            QComboBox* list = parts.printers;
+            if (!list || list->currentIndex() != list->count() - 1 || !field) return QString();
+            QString in = chosen_folder(field->text());
+            return QStringLiteral("Saves each document as a PDF file in ") +
+                   QDir::toNativeSeparators(in.isEmpty() ? documents_folder() : in);
+        });
         if (auto* browse = qobject_cast<QAbstractButton*>(parts.browse)) {
             QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
             connect(browse, &QAbstractButton::clicked, this, [this] { browse_folder(); });

@@ -237,6 +237,8 @@ private:
 
 QAccessibleInterface* list_accessible(QWidget* list) { return new ListAccessible(list); }
 
+bool is_list_accessible(QAccessibleInterface* a) { return dynamic_cast<ListAccessible*>(a) != nullptr; }
+
 bool xvt_test_lists_name_their_choice() { return !XVT_QT_GAP_NO_SELECTION_INTERFACE; }
 
 void watch_list(QWidget* list) {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 
+#include "backend.h"
 #include "print_parts.h"
 
 PrintDialogParts print_dialog_parts(QPrintDialog* dialog) {
@@ -33,6 +34,24 @@ void print_dialog_accept_by(QPrintDialog* dialog, QDialogButtonBox* buttons, std
     if (!buttons) return;
     QObject::disconnect(buttons, &QDialogButtonBox::accepted, dialog, nullptr);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, std::move(accept));
+}
+
+// Qt's printer list is a plain combo box, named by its label "Name:" and,
+// on Qt 6.4, with no value a reader can get: Orca said "Name: combo box."
+// and never which printer. As one of the program's lists it reads as the
+// printer chosen.
+void print_dialog_tell_readers(const PrintDialogParts& parts, std::function<QString()> where) {
+    QComboBox* list = parts.printers;
+    if (!list) return;
+    mark_list(list);
+    list->setAccessibleName(QStringLiteral("Printer"));
+    auto tell = [list, where = std::move(where)] { list->setAccessibleDescription(where()); };
+    tell();
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, tell);
+    if (auto* field = qobject_cast<QLineEdit*>(parts.file_field)) {
+        field->setAccessibleName(QStringLiteral("Output folder"));
+        QObject::connect(field, &QLineEdit::textChanged, list, tell);
+    }
 }
 
 #endif  // XVT_QT_GAP_PRINT_DIALOG_PARTS
