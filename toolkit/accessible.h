@@ -53,9 +53,23 @@ inline void later(QObject* context, std::function<void()> act) {
 }
 
 // Text a reader can go through but not change.
+#if XVT_QT_GAP_ITEM_AT_START_HANGS
+// The word or sentence at an offset of `text`, as Qt's own gives it where
+// that returns (qt_gaps.h); false for another kind of boundary.
+bool item_at(const QString& text, int offset, QAccessible::TextBoundaryType type, QString* item, int* start,
+             int* end);
+#endif
+
 class ReadOnlyText : public QAccessibleTextInterface {
 public:
     virtual QString whole() const = 0;
+#if XVT_QT_GAP_ITEM_AT_START_HANGS
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        QString item;
+        if (item_at(whole(), offset, type, &item, start, end)) return item;
+        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    }
+#endif
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }

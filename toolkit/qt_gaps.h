@@ -52,6 +52,15 @@
 #define XVT_QT_GAP_NO_ANNOUNCEMENT (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
 #endif
 
+// The text at an offset by word or sentence loops for ever at offset 0 when
+// the text does not start with a word (a heading set in by blanks): Orca
+// asked for the word there after Ctrl+Right and the program hung. Measured on
+// 6.4.2. accessible_text.cpp (item_at); CaretTest.AReaderGetsTheWordAtTheStart-
+// OfATextThatStartsWithBlanks hangs without it.
+#ifndef XVT_QT_GAP_ITEM_AT_START_HANGS
+#define XVT_QT_GAP_ITEM_AT_START_HANGS 1
+#endif
+
 // ---- Printing ---------------------------------------------------------------
 
 // The print dialog's parts are reachable only by the object names of Qt's

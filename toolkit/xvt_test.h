@@ -275,7 +275,7 @@ void xvt_test_clear_accessibility_events();
 // A window's text as a screen reader goes through it (its Text interface),
 // in screen coordinates: the caret, set as a reader sets it; a character's
 // rectangle and the character at a point; the text at an offset by a unit,
-// 'c' character, 'w' word or 'l' line; and the accessible's own rectangle.
+// 'c' character, 'w' word, 's' sentence or 'l' line; and the accessible's own rectangle.
 struct XVT_TEST_TEXT_AT {
     std::string text;
     int32_t start = -1, end = -1;

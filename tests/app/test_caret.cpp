@@ -316,3 +316,46 @@ TEST_F(CaretTest, CtrlArrowsGoWordByWordAsAReaderReadsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Information sheet starts with a heading set in by blanks: a reader
+// asking for the word at its very start, or at its very end, gets an answer
+// (the program hung there, after Ctrl+Right).
+TEST_F(CaretTest, AReaderGetsTheWordAtTheStartOfATextThatStartsWithBlanks) {
+    WINDOW w = open(CMD_INFO, DOC_INFO);
+    const std::string all = whole(w);
+    const auto first = static_cast<int32_t>(all.find_first_not_of(' '));
+    ASSERT_GT(first, 0) << "the text starts with blanks";
+    const auto length = static_cast<int32_t>(all.size());
+    constexpr int32_t ANY = -1;
+    struct Case {
+        const char* what;
+        int32_t offset;
+        char unit;
+        int32_t start, end;
+    };
+    const Case cases[] = {
+        {"the blanks at the start, as one", 0, 'w', 0, first},
+        {"within them", 1, 'w', 0, first},
+        {"the first word", first, 'w', first, first + 6},
+        {"the end", length, 'w', ANY, length},
+        {"the first sentence, from the start", 0, 's', 0, ANY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XVT_TEST_TEXT_AT at = xvt_test_text_at(w, c.offset, c.unit);
+        if (c.start != ANY) {
+            EXPECT_EQ(at.start, c.start);
+        }
+        if (c.end != ANY) {
+            EXPECT_EQ(at.end, c.end);
+        }
+        EXPECT_TRUE(0 <= at.start && at.start <= c.offset && c.offset <= at.end && at.end <= length)
+            << at.start << ".." << at.end;
+        EXPECT_EQ(at.text, all.substr(static_cast<size_t>(at.start), static_cast<size_t>(at.end - at.start)));
+    }
+    EXPECT_EQ(xvt_test_text_at(w, first, 'w').text, "TARVEX");
+}
+
+}  // namespace
