@@ -228,6 +228,19 @@ QProgressDialog* progress_dialog() {
 
 QString page_label(int page) { return QStringLiteral("Printing page %1").arg(page); }
 
+// A window manager shortens a title wider than the frame, and the job's name
+// is then lost ("Printin...arvex" at the dialog's own 200 pixels): the dialog
+// is as wide as its title in a bold face, with room for the frame's icon and
+// buttons.
+void fit_title(QProgressDialog* dialog) {
+    constexpr int kFrameParts = 140;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + kFrameParts;
+    dialog->setMinimumWidth(wanted);
+    if (dialog->width() < wanted) dialog->resize(wanted, dialog->height());
+}
+
 // A PDF writer on `file` with the printer's page set-up.
 std::unique_ptr<QPdfWriter> pdf_writer(QPrinter& printer, PdfFile* file) {
     auto writer = std::make_unique<QPdfWriter>(file);
@@ -503,6 +516,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name
 
     QProgressDialog* progress = progress_dialog();
     progress->setWindowTitle(job_title);
+    fit_title(progress);
     // The first page's text at once: the dialog is first painted when that
     // page starts, and an unchanged text keeps the dialog's size from the
     // last job instead of laying it out again.
