@@ -202,7 +202,7 @@ public:
         connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
             // While dropped, the entry with the focus is heard; after a
             // choice, the list itself is.
-            if (index < 0 || combo_->view()->isVisible() || !combo_->hasFocus()) return;
+            if (index < 0 || combo_->view()->isVisible() || closing_ || !combo_->hasFocus()) return;
             WINDOW owner = owner_of(combo_);
             if (owner != 0) WIN_ANNOUNCE(owner, combo_->itemText(index).toLatin1().constData());
         });
@@ -212,6 +212,12 @@ public:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
             const bool open = e->type() == QEvent::Show;
+            // A choice in the dropped list is made as it closes, and is
+            // heard from the list itself.
+            if (!open) {
+                closing_ = true;
+                QMetaObject::invokeMethod(this, [this] { closing_ = false; }, Qt::QueuedConnection);
+            }
             record_accessibility_event((open ? "expanded " : "collapsed ") + combo_->accessibleName().toStdString());
             if (QAccessible::isActive()) {
                 QAccessible::State changed;
@@ -231,6 +237,7 @@ private:
         return 0;
     }
     QComboBox* combo_;
+    bool closing_ = false;
 };
 
 }  // namespace

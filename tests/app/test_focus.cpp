@@ -167,6 +167,8 @@ TEST_F(FocusTest, AListDroppedFromTheKeyboardChoosesWithReturnAndKeepsTheKeyboar
         auto closing = told();
         EXPECT_NE(std::find(closing.begin(), closing.end(), "collapsed " + name), closing.end())
             << testing::PrintToString(closing);
+        EXPECT_EQ(std::find(closing.begin(), closing.end(), "announce " + c.chosen), closing.end())
+            << "the choice is heard from the list, not told again";
         xvt_test_press(K_DOWN);
         xvt_test_process_events();
         const std::string next = xvt_test_accessible(list).value;
