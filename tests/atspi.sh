@@ -65,6 +65,11 @@ read_program() {
     wait "$demo_pid" 2>/dev/null || end=$?
     demo_pid=""
     [ "$end" -eq 0 ] || { echo "atspi: ending the program ($options) gave exit code $end"; failed=1; }
+    # Qt's own dialogs say nothing on the terminal of what they draw.
+    if grep -q 'QFont::setPointSizeF' "$work/demo.log"; then
+        echo "atspi: Qt's dialogs wrote on the terminal: $(grep -m1 'QFont::' "$work/demo.log")"
+        failed=1
+    fi
     [ "$failed" -eq 0 ] || { echo "atspi: the program ($options) said:"; tail -20 "$work/demo.log"; code=1; }
 }
 read_program "" ""

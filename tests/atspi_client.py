@@ -519,6 +519,16 @@ if check(setup is not None, "File > Print setup opens the Print setup dialog"):
     folder = find(setup, R.TEXT, "Output folder")
     if check(folder is not None, "Print setup has a text named 'Output folder'"):
         check(text_of(folder) == documents, "the output folder reads as the folder: %r" % text_of(folder))
+    # The printer's properties, opened and closed: atspi.sh then reads the
+    # program's terminal, where Qt's page preview must not have warned.
+    properties = find(setup, R.PUSH_BUTTON, "Properties")
+    if check(properties is not None, "Print setup has Properties"):
+        click(properties)
+        shown = wait_for(lambda: find(app, R.DIALOG, pred=lambda a: has(a, S.SHOWING) and a.get_name() != "Print setup"))
+        if check(shown is not None, "Properties opens the printer's properties"):
+            print("== the printer's properties: %r" % shown.get_name(), flush=True)
+            subprocess.run(["xdotool", "key", "Escape"], check=False)
+            check(wait_for(lambda: not has(shown, S.SHOWING)), "Escape closes the printer's properties")
     cancel = find(setup, R.PUSH_BUTTON, "Cancel")
     if check(cancel is not None, "Print setup has Cancel"):
         press(cancel, "Press")

@@ -99,6 +99,16 @@ void print_dialog_accept_by(QPrintDialog* dialog, QDialogButtonBox* buttons, std
 // printer or the output field changes.
 void print_dialog_tell_readers(const PrintDialogParts& parts, std::function<QString()> where);
 #endif
+#if XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
+// While it lives, Qt's warning of its page preview's font is not written.
+class QuietPrintDialog {
+public:
+    QuietPrintDialog();
+    ~QuietPrintDialog();
+    QuietPrintDialog(const QuietPrintDialog&) = delete;
+    QuietPrintDialog& operator=(const QuietPrintDialog&) = delete;
+};
+#endif
 #if XVT_QT_GAP_CUPS_OPTIONS
 // Carries the job options chosen in a printer's properties over to another
 // QPrinter.

@@ -435,6 +435,9 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
     QString folder;
     rcd->in_setup = true;
     {
+#if XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
+        QuietPrintDialog quiet;
+#endif
         SetupDialog dialog(&printer, owner, QDir::toNativeSeparators(folder_of(rcd)));
         accepted = run_modal(&dialog, "print-setup", [&dialog](XVT_TEST_DIALOG& d) { dialog.describe(d); }) ==
                    QDialog::Accepted;

@@ -96,6 +96,16 @@
 #define XVT_QT_GAP_CUPS_JOB_UNTOLD 1
 #endif
 
+// The page preview of a printer's properties sets a font of negative size
+// for a small page, and Qt warns on the terminal ("QFont::setPointSizeF:
+// Point size <= 0 (-0.250000)"): once as the properties open, twice more on
+// choosing A6. Measured on 6.4.2. Those lines are dropped while Print setup
+// shows: qtfix_print_dialog.cpp (QuietPrintDialog); tests/atspi.sh (the
+// program's terminal after Print setup's Properties).
+#ifndef XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
+#define XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING 1
+#endif
+
 // ---- Windows and the desktop ------------------------------------------------
 
 // A customized frame that asks for a minimize box loses "frameless".

@@ -6,7 +6,42 @@
 // off the button. Guarded by PrintingTest.AFilePrinterNamesAFolderWhereEach-
 // JobGetsItsOwnFile and PrintingTest.PrintSetupIsAPlainDialogOverTheProgram-
 // ThatSaysOK (tests/app/test_printing.cpp).
+//
+// Its printer properties' page preview makes Qt warn on the terminal of a
+// font of negative size; the warning is dropped while the dialog shows.
 #include "qt_gaps.h"
+
+#if XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
+
+#include <QString>
+#include <cstdio>
+
+#include "print_parts.h"
+
+namespace {
+
+QtMessageHandler passed_on = nullptr;
+int quieted = 0;
+
+void without_preview_font(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QFont::setPointSizeF: Point size <= 0"))) return;
+    if (passed_on)
+        passed_on(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
+QuietPrintDialog::QuietPrintDialog() {
+    if (quieted++ == 0) passed_on = qInstallMessageHandler(without_preview_font);
+}
+
+QuietPrintDialog::~QuietPrintDialog() {
+    if (--quieted == 0) qInstallMessageHandler(passed_on);
+}
+
+#endif  // XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
 
 #if XVT_QT_GAP_PRINT_DIALOG_PARTS
 
