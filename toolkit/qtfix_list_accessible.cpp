@@ -214,6 +214,9 @@ public:
             const bool open = e->type() == QEvent::Show;
             // A choice in the dropped list is made as it closes, and is
             // heard from the list itself.
+            // The dropped list goes by the list's name, which a reader
+            // says as the keyboard goes into it.
+            if (open) combo_->view()->setAccessibleName(combo_->accessibleName());
             if (!open) {
                 closing_ = true;
                 QMetaObject::invokeMethod(this, [this] { closing_ = false; }, Qt::QueuedConnection);
