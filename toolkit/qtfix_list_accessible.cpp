@@ -12,7 +12,8 @@
 // opened; the dropped list Qt shows counts as the list control's child, or
 // Orca takes it for an object gone and says nothing. Where Qt cannot bridge
 // the entry selected, Orca 43 hears nothing when an arrow changes a closed
-// list: the entry is then told as news.
+// list: the entry is then told as news. Orca 48 does not say that a list
+// opened: that is told as news there.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -217,6 +218,13 @@ public:
             // The dropped list goes by the list's name, which a reader
             // says as the keyboard goes into it.
             if (open) combo_->view()->setAccessibleName(combo_->accessibleName());
+#if !XVT_QT_GAP_NO_ANNOUNCEMENT
+            // Orca 48 reads the entry the keyboard goes to, not that a list
+            // opened (Orca 43 says so from the list's role): it is told.
+            if (open)
+                if (WINDOW owner = owner_of(combo_))
+                    WIN_ANNOUNCE(owner, ("List with " + std::to_string(combo_->count()) + " items").c_str());
+#endif
             if (!open) {
                 closing_ = true;
                 QMetaObject::invokeMethod(this, [this] { closing_ = false; }, Qt::QueuedConnection);

@@ -148,7 +148,13 @@ TEST_F(FocusTest, AListDroppedFromTheKeyboardChoosesWithReturnAndKeepsTheKeyboar
         };
         told();
         xvt_test_press(c.open_key, c.modifiers);
-        EXPECT_EQ(told(), std::vector<std::string>{"expanded " + name});
+        xvt_test_process_events();
+        auto opening = told();
+        ASSERT_FALSE(opening.empty());
+        EXPECT_EQ(opening[0], "expanded " + name);
+        for (size_t i = 1; i < opening.size(); ++i)
+            EXPECT_EQ(opening[i], "announce List with " + std::to_string(c.list == DOC_CMD_SIZE ? 8 : 3) + " items")
+                << "where a reader does not say a list opened, it is told";
         xvt_test_press(K_DOWN);
         FONT before{};
         XVTWI_TX_GET_FONT(text(w), &before);
