@@ -54,9 +54,9 @@
 
 // The text at an offset by word or sentence loops for ever at offset 0 when
 // the text does not start with a word (a heading set in by blanks): Orca
-// asked for the word there after Ctrl+Right and the program hung. Measured on
-// 6.4.2. accessible_text.cpp (item_at); CaretTest.AReaderGetsTheWordAtTheStart-
-// OfATextThatStartsWithBlanks hangs without it.
+// asked for the word there after Ctrl+Right and the program hung. Without
+// the workaround CaretTest.AReaderGetsTheWordAtTheStartOfATextThatStarts-
+// WithBlanks hangs on 6.4.2 and 6.8.2. accessible_text.cpp (item_at).
 #ifndef XVT_QT_GAP_ITEM_AT_START_HANGS
 #define XVT_QT_GAP_ITEM_AT_START_HANGS 1
 #endif
@@ -99,9 +99,10 @@
 // The page preview of a printer's properties sets a font of negative size
 // for a small page, and Qt warns on the terminal ("QFont::setPointSizeF:
 // Point size <= 0 (-0.250000)"): once as the properties open, twice more on
-// choosing A6. Measured on 6.4.2. Those lines are dropped while Print setup
-// shows: qtfix_print_dialog.cpp (QuietPrintDialog); tests/atspi.sh (the
-// program's terminal after Print setup's Properties).
+// choosing A6. Measured on 6.4.2 (6.8.2 not measured). Those lines are
+// dropped while Print setup shows: qtfix_print_dialog.cpp (QuietPrintDialog);
+// without it tests/atspi.sh (the program's terminal after Print setup's
+// Properties) fails on 6.4.2.
 #ifndef XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
 #define XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING 1
 #endif
