@@ -1,6 +1,6 @@
 // What screen readers learn of the toolkit's own windows: a role, a name, a
-// description, checked and unavailable states, the text of the window's text-edits, and
-// actions that press and choose. What counts is what reaches the
+// description, checked and unavailable states, the text of the window's
+// text-edits, and actions that press and choose. What counts is what reaches the
 // accessibility bus, since that is all Orca and switch access read.
 //
 //  - A task frame is a frame, a document frame a panel, both named by their

@@ -56,8 +56,7 @@ inline void later(QObject* context, std::function<void()> act) {
 #if XVT_QT_GAP_ITEM_AT_START_HANGS
 // The word or sentence at an offset of `text`, as Qt's own gives it where
 // that returns (qt_gaps.h); false for another kind of boundary.
-bool item_at(const QString& text, int offset, QAccessible::TextBoundaryType type, QString* item, int* start,
-             int* end);
+bool item_at(const QString& text, int offset, QAccessible::TextBoundaryType type, QString* item, int* start, int* end);
 #endif
 
 class ReadOnlyText : public QAccessibleTextInterface {

@@ -67,8 +67,7 @@ QString DocumentText::text(int start, int end) const {
 int DocumentText::characterCount() const { return static_cast<int>(whole().size()); }
 
 #if XVT_QT_GAP_ITEM_AT_START_HANGS
-bool item_at(const QString& text, int offset, QAccessible::TextBoundaryType type, QString* item, int* start,
-             int* end) {
+bool item_at(const QString& text, int offset, QAccessible::TextBoundaryType type, QString* item, int* start, int* end) {
     if (type != QAccessible::WordBoundary && type != QAccessible::SentenceBoundary) return false;
     *start = *end = -1;
     item->clear();

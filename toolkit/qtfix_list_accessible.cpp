@@ -227,7 +227,8 @@ public:
 #endif
             if (!open) {
                 closing_ = true;
-                QMetaObject::invokeMethod(this, [this] { closing_ = false; }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { closing_ = false; }, Qt::QueuedConnection);
             }
             record_accessibility_event((open ? "expanded " : "collapsed ") + combo_->accessibleName().toStdString());
             if (QAccessible::isActive()) {

@@ -336,10 +336,8 @@ TEST_F(CaretTest, AReaderGetsTheWordAtTheStartOfATextThatStartsWithBlanks) {
         int32_t start, end;
     };
     const Case cases[] = {
-        {"the blanks at the start, as one", 0, 'w', 0, first},
-        {"within them", 1, 'w', 0, first},
-        {"the first word", first, 'w', first, first + 6},
-        {"the end", length, 'w', ANY, length},
+        {"the blanks at the start, as one", 0, 'w', 0, first},  {"within them", 1, 'w', 0, first},
+        {"the first word", first, 'w', first, first + 6},       {"the end", length, 'w', ANY, length},
         {"the first sentence, from the start", 0, 's', 0, ANY},
     };
     for (const Case& c : cases) {

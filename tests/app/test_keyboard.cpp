@@ -139,7 +139,8 @@ TEST_F(KeyboardTest, ADocumentRingsItsTextAndOneTooLowForTextShowsNoRing) {
             for (int x = 0; x < plain.width; ++x) {
                 if (plain.at(x, y) == ringed.at(x, y)) continue;
                 const bool in_view = x >= view.left && x < view.right && y >= view.top && y < view.bottom;
-                const bool in_text = x >= view.left - 4 && x < view.right + 4 && y >= view.top - 4 && y < view.bottom + 4;
+                const bool in_text =
+                    x >= view.left - 4 && x < view.right + 4 && y >= view.top - 4 && y < view.bottom + 4;
                 if (in_text && !in_view) ++in_frame;
                 if (!in_text) ++outside;
             }
