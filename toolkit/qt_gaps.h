@@ -99,10 +99,10 @@
 // The page preview of a printer's properties sets a font of negative size
 // for a small page, and Qt warns on the terminal ("QFont::setPointSizeF:
 // Point size <= 0 (-0.250000)"): once as the properties open, twice more on
-// choosing A6. Measured on 6.4.2 (6.8.2 not measured). Those lines are
-// dropped while Print setup shows: qtfix_print_dialog.cpp (QuietPrintDialog);
-// without it tests/atspi.sh (the program's terminal after Print setup's
-// Properties) fails on 6.4.2.
+// choosing A6. Those lines are dropped while Print setup shows:
+// qtfix_print_dialog.cpp (QuietPrintDialog); without it tests/atspi.sh (the
+// program's terminal after Print setup's Properties) fails on 6.4.2 and
+// 6.8.2.
 #ifndef XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
 #define XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING 1
 #endif
