@@ -549,6 +549,7 @@ void toglbutn_draw(WINDOW win) {
     }
     const Look& look = look_of(m->state);
     WIN_SET_ACCESSIBLE_CHECKED(win, m->state == TOGLBUTN_DOWN || m->state == TOGLBUTN_DOWN_DISABLED);
+    WIN_SET_ACCESSIBLE_ENABLED(win, !disabled(m));
 
     DRAW_CTOOLS tools;
     GET_NORMAL_CTOOLS(&tools);

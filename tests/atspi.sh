@@ -51,17 +51,27 @@ owned() {
 for _ in $(seq 1 100); do owned && break; sleep 0.05; done
 owned || fail "the accessibility bus never came up: $(tail -3 "$work/launcher.log")"
 
-"$demo" >"$work/demo.log" 2>&1 &
-demo_pid=$!
 code=0
-timeout 40 /usr/bin/python3 "$here/atspi_client.py" "$demo_pid" "$resources" "$HOME/Documents" || code=$?
-kill -0 "$demo_pid" 2>/dev/null || { echo "atspi: the program ended early:"; cat "$work/demo.log"; code=1; }
-# It ends cleanly with everything a reader has looked at.
-kill -TERM "$demo_pid" 2>/dev/null || true
-for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.05; done
-end=0
-wait "$demo_pid" 2>/dev/null || end=$?
-demo_pid=""
-[ "$end" -eq 0 ] || { echo "atspi: ending the program gave exit code $end"; code=1; }
-[ "$code" -eq 0 ] || { echo "atspi: the program said:"; tail -20 "$work/demo.log"; }
+# The program with options $1, read by the client with its mode $2.
+read_program() {
+    local options=$1 mode=$2 failed=0 end=0
+    "$demo" $options >"$work/demo.log" 2>&1 &
+    demo_pid=$!
+    timeout 40 /usr/bin/python3 "$here/atspi_client.py" "$demo_pid" "$resources" "$HOME/Documents" $mode || failed=1
+    kill -0 "$demo_pid" 2>/dev/null || { echo "atspi: the program ended early:"; cat "$work/demo.log"; failed=1; }
+    # It ends cleanly with everything a reader has looked at.
+    kill -TERM "$demo_pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.05; done
+    wait "$demo_pid" 2>/dev/null || end=$?
+    demo_pid=""
+    [ "$end" -eq 0 ] || { echo "atspi: ending the program ($options) gave exit code $end"; failed=1; }
+    # Qt's own dialogs say nothing on the terminal of what they draw.
+    if grep -q 'QFont::setPointSizeF' "$work/demo.log"; then
+        echo "atspi: Qt's dialogs wrote on the terminal: $(grep -m1 'QFont::' "$work/demo.log")"
+        failed=1
+    fi
+    [ "$failed" -eq 0 ] || { echo "atspi: the program ($options) said:"; tail -20 "$work/demo.log"; code=1; }
+}
+read_program "" ""
+read_program "--kiosk --idle 3600" kiosk
 exit "$code"

@@ -4,7 +4,8 @@
 # prints the tree it finds, checks what a blind or switch-access user relies
 # on, and presses buttons and chooses entries through their actions.
 #
-# usage: atspi_client.py PID RESOURCES_DIR DOCUMENTS_DIR
+# usage: atspi_client.py PID RESOURCES_DIR DOCUMENTS_DIR [kiosk]
+# With "kiosk", only what a visitor is refused is read: it must be unavailable.
 import os
 import re
 import struct
@@ -23,6 +24,7 @@ warnings.simplefilter("ignore", DeprecationWarning)
 pid = int(sys.argv[1])
 resources = sys.argv[2]
 documents = sys.argv[3]
+kiosk = sys.argv[4:5] == ["kiosk"]
 failures = []
 R = Atspi.Role
 S = Atspi.StateType
@@ -211,6 +213,21 @@ print("== at start", flush=True)
 describe(app)
 
 frame = app.get_child_at_index(0)
+
+if kiosk:
+    # What shows greyed is unavailable to a reader too, and what a visitor
+    # may use is not.
+    for role, name, refused in ((R.PUSH_BUTTON, "Exit", True), (R.PUSH_BUTTON, "Next", False),
+                                (R.MENU_ITEM, "Exit", True), (R.MENU_ITEM, "Print setup", True)):
+        a = wait_for(lambda: find(frame, role, name))
+        if check(a is not None, "the kiosk has %s '%s'" % (Atspi.Role(role).value_nick, name)):
+            usable = has(a, S.ENABLED) and has(a, S.SENSITIVE)
+            check(usable != refused, "%s '%s' is %s" % (a.get_role_name(), name, "unavailable" if refused else "available"))
+    if failures:
+        print("%d failure(s)" % len(failures))
+        sys.exit(1)
+    print("what the kiosk refuses is unavailable")
+    sys.exit(0)
 check(frame.get_role() == R.FRAME and frame.get_name().strip() == "Tarvex Demonstration",
       "the task window is a frame named by its title, not a %s" % frame.get_role_name())
 
@@ -361,6 +378,17 @@ if document is not None:
             if selects:
                 check(wait_for(lambda: selected_names(combo) == [choose]),
                       "'%s' then selects '%s': %s" % (name, choose, selected_names(combo)))
+
+    # A list says when it drops, and Escape closes it again.
+    size = find(document.get_parent(), R.COMBO_BOX, "Font size")
+    if size is not None:
+        check(has(size, S.COLLAPSED) and not has(size, S.EXPANDED), "'Font size' is collapsed while closed")
+        press(size, "ShowMenu")
+        check(wait_for(lambda: has(size, S.EXPANDED) and not has(size, S.COLLAPSED)),
+              "'Font size' is expanded once dropped")
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        check(wait_for(lambda: has(size, S.COLLAPSED) and not has(size, S.EXPANDED)),
+              "'Font size' is collapsed again after Escape")
 
     # Print: a machine without a printer saves the sheet as a PDF and says so.
     printed = os.path.join(documents, "Information about Tarvex.pdf")
@@ -519,6 +547,45 @@ for b in doc_buttons:
         wait_for(lambda: not has(b, S.CHECKED))
 check(wait_for(lambda: not area_bars()) is not None or not area_bars(),
       "with every document closed the scroll bars are gone: %s" % [c.get_role_name() for c in children(frame)])
+
+# ---- Print setup: the printer chosen and where its output goes --------------------
+
+file_menu = find(frame, R.MENU_ITEM, "File")
+if file_menu is not None:
+    click(file_menu)
+    item = wait_for(lambda: find(file_menu, R.MENU_ITEM, "Print setup", pred=lambda a: has(a, S.SHOWING)))
+    if check(item is not None, "File shows Print setup"):
+        click(item)
+setup = wait_for(lambda: find(app, R.DIALOG, "Print setup", pred=lambda a: has(a, S.SHOWING)), timeout=15)
+if check(setup is not None, "File > Print setup opens the Print setup dialog"):
+    describe(setup)
+    printers = find(setup, R.COMBO_BOX, "Printer")
+    if check(printers is not None, "Print setup has a combo box named 'Printer'"):
+        check(text_of(printers) == "Print to File (PDF)",
+              "the printer list reads as the printer chosen: %r" % text_of(printers))
+        if selects:
+            check(selected_names(printers) == ["Print to File (PDF)"],
+                  "the printer list selects the printer chosen: %s" % selected_names(printers))
+        check(printers.get_description() == "Saves each document as a PDF file in " + documents,
+              "the printer list says where the PDF goes: %r" % printers.get_description())
+    folder = find(setup, R.TEXT, "Output folder")
+    if check(folder is not None, "Print setup has a text named 'Output folder'"):
+        check(text_of(folder) == documents, "the output folder reads as the folder: %r" % text_of(folder))
+    # The printer's properties, opened and closed: atspi.sh then reads the
+    # program's terminal, where Qt's page preview must not have warned.
+    properties = find(setup, R.PUSH_BUTTON, "Properties")
+    if check(properties is not None, "Print setup has Properties"):
+        click(properties)
+        shown = wait_for(lambda: find(app, R.DIALOG, pred=lambda a: has(a, S.SHOWING) and a.get_name() != "Print setup"))
+        if check(shown is not None, "Properties opens the printer's properties"):
+            print("== the printer's properties: %r" % shown.get_name(), flush=True)
+            subprocess.run(["xdotool", "key", "Escape"], check=False)
+            check(wait_for(lambda: not has(shown, S.SHOWING)), "Escape closes the printer's properties")
+    cancel = find(setup, R.PUSH_BUTTON, "Cancel")
+    if check(cancel is not None, "Print setup has Cancel"):
+        press(cancel, "Press")
+        check(wait_for(lambda: find(app, R.DIALOG, "Print setup", pred=lambda a: has(a, S.SHOWING)) is None),
+              "Cancel closes Print setup")
 
 if failures:
     print("%d failure(s)" % len(failures))

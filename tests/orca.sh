@@ -314,6 +314,17 @@ say_after Down Down Down Down
 check "Down x4 speaks the fifth line" "$fifth" last
 say_after ctrl+Home
 check "Ctrl+Home speaks the heading" "$heading" last
+# By word: Orca speaks the way the caret went, a word at a time, never a
+# letter of it nor the whole line. The first move only passes the blanks
+# the heading is set in by.
+first=$(text_of 700 | awk '{ print $1 }')
+third=$(text_of 700 | awk '{ print $3 }')
+say_after ctrl+Right ctrl+Right
+check "Ctrl+Right passes the word $first" "\b$first\b" last
+say_after ctrl+Right
+check "Ctrl+Right passes the word $third alone" "^[^[:alnum:]]*$third[^[:alnum:]]*\$" last
+say_after ctrl+Left
+check "Ctrl+Left comes back over the word $third" "^[^[:alnum:]]*$third[^[:alnum:]]*\$" last
 
 # Close, Print, Font size, Font family, and the text again.
 say_after Tab Tab Tab Tab Tab
@@ -321,17 +332,21 @@ check "Tab x5 comes back to the text" "$heading|$fifth|\btext\b" last
 
 if tab_to 'Font size' 5; then
     check "the size list speaks its value" '\b10\b'
-    say_after alt+Down Down Return
+    say_after alt+Down
+    check "Alt+Down speaks the list opened" 'list with 8 items|expanded'
+    say_after Down Return
     check "the size list speaks the new value after Return" '\b12\b'
-    # Orca 43 says nothing when an arrow changes a closed list; Orca 48
-    # reads the entry the list selects.
-    if [ "$orca_major" -ge 48 ]; then
-        say_after Down
-        check "Down on the closed size list speaks the next value" '\b14\b'
-    fi
+    say_after Down
+    check "Down on the closed size list speaks the next value" '\b14\b'
 else
     check "Tab reaches the size list" 'Font size'
 fi
+
+# Print setup from the menu: the printer chosen, by name and value.
+say_after alt+f Up Return
+check "Print setup speaks the printer chosen" 'Print to File \(PDF\)'
+check "Print setup speaks where the PDF goes" "PDF file in $HOME/Documents"
+say_after Escape
 
 if tab_to '\bPrint\b' 5; then
     say_after space
@@ -355,6 +370,21 @@ alive "$demo_pid" || {
     failures+=("the program ended during the walk")
     tail -20 "$out/demo.log" >&2
 }
+
+# At a stand: Exit shows greyed and is heard so.
+kill -TERM "$demo_pid" 2>/dev/null || true
+for _ in $(seq 1 100); do alive "$demo_pid" || break; sleep 0.05; done
+from=$(wc -l <"$spoken")
+"$demo" --kiosk --idle 3600 >"$out/demo-kiosk.log" 2>&1 &
+demo_pid=$!
+started
+said=$(heard_after "$from" 15000)
+step "(start with --kiosk)" "$said"
+if tab_to '\bExit\b' 12; then
+    check "the kiosk's Exit is heard as unavailable" 'Exit.*(unavailable|dimmed|grayed)'
+else
+    check "Tab reaches the kiosk's Exit" '\bExit\b'
+fi
 show_transcript
 if [ ${#failures[@]} -gt 0 ]; then
     echo "orca: ${#failures[@]} failed:"

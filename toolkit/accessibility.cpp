@@ -1,6 +1,6 @@
 // What screen readers learn of the toolkit's own windows: a role, a name, a
-// description, a checked state, the text of the window's text-edits, and
-// actions that press and choose. What counts is what reaches the
+// description, checked and unavailable states, the text of the window's
+// text-edits, and actions that press and choose. What counts is what reaches the
 // accessibility bus, since that is all Orca and switch access read.
 //
 //  - A task frame is a frame, a document frame a panel, both named by their
@@ -147,6 +147,7 @@ public:
             s.readOnly = true;
             s.multiLine = true;
         }
+        if (rec->acc_unavailable) s.disabled = true;
         if (rect().isEmpty()) s.offscreen = true;
         return s;
     }
@@ -180,7 +181,7 @@ public:
     void doAction(const QString& name) override {
         if (name != pressAction() && name != toggleAction()) return QAccessibleWidget::doAction(name);
         WinRec* rec = record();
-        if (!rec || !actionNames().contains(name) || !widget()->isEnabled()) return;
+        if (!rec || !actionNames().contains(name) || state().disabled) return;
         // As the space bar presses it, so that the button's own rules apply.
         WINDOW win = rec->handle;
         later(widget(), [win] {
@@ -332,6 +333,14 @@ void mark_title_strip(QWidget* strip) {
 void mark_list(QWidget* list) {
     install_factory();
     list->setProperty(kListProperty, true);
+#if XVT_QT_GAP_LIST_ACCESSIBLE
+    watch_list(list);
+    // A list of Qt's own (the print dialog's) may have been read already,
+    // and Qt keeps what it made then: the next reader gets the list's.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* had = QAccessible::queryAccessibleInterface(list); had && !is_list_accessible(had))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(had));
+#endif
 }
 
 void record_accessibility_event(const std::string& what) {
@@ -385,6 +394,17 @@ void WIN_SET_ACCESSIBLE_CHECKED(WINDOW win, bool checked) {
     QAccessible::updateAccessibility(&event);
 }
 
+void WIN_SET_ACCESSIBLE_ENABLED(WINDOW win, bool enabled) {
+    WinRec* rec = find_window(win);
+    if (!rec || !rec->client || rec->acc_unavailable == !enabled) return;
+    rec->acc_unavailable = !enabled;
+    record_accessibility_event(std::string(enabled ? "available " : "unavailable ") + rec->acc_name);
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(rec->client, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 // ---- Testing surface ------------------------------------------------------
 
 XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win) {
@@ -412,6 +432,7 @@ XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win) {
     else
         out.value = a->text(QAccessible::Value).toStdString();
     out.checked = a->state().checked;
+    out.available = !a->state().disabled;
     auto showing = [](QAccessibleInterface* i) { return !i->state().invisible && !i->state().offscreen; };
     out.showing = out.value_showing = showing(a);
     if (rec->acc_part) {

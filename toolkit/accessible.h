@@ -53,9 +53,22 @@ inline void later(QObject* context, std::function<void()> act) {
 }
 
 // Text a reader can go through but not change.
+#if XVT_QT_GAP_ITEM_AT_START_HANGS
+// The word or sentence at an offset of `text`, as Qt's own gives it where
+// that returns (qt_gaps.h); false for another kind of boundary.
+bool item_at(const QString& text, int offset, QAccessible::TextBoundaryType type, QString* item, int* start, int* end);
+#endif
+
 class ReadOnlyText : public QAccessibleTextInterface {
 public:
     virtual QString whole() const = 0;
+#if XVT_QT_GAP_ITEM_AT_START_HANGS
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        QString item;
+        if (item_at(whole(), offset, type, &item, start, end)) return item;
+        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    }
+#endif
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
@@ -174,6 +187,9 @@ inline QRect window_rect_to_global(const QWidget* surface, const QRect& r) {
 // A list control, read as its name and the entry chosen
 // (qtfix_list_accessible.cpp).
 QAccessibleInterface* list_accessible(QWidget* list);
+// Has the list tell readers when it drops and closes.
+void watch_list(QWidget* list);
+bool is_list_accessible(QAccessibleInterface* a);
 
 #if XVT_QT_GAP_CHECKABLE_STATE
 // Makes the program answer the bus's state questions for checkable objects

@@ -4,6 +4,7 @@
 // line" Orca speaks on Down is the one the caret went to.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextBoundaryFinder>
 
 #include "accessible.h"
 
@@ -65,7 +66,35 @@ QString DocumentText::text(int start, int end) const {
 
 int DocumentText::characterCount() const { return static_cast<int>(whole().size()); }
 
+#if XVT_QT_GAP_ITEM_AT_START_HANGS
+bool item_at(const QString& text, int offset, QAccessible::TextBoundaryType type, QString* item, int* start, int* end) {
+    if (type != QAccessible::WordBoundary && type != QAccessible::SentenceBoundary) return false;
+    *start = *end = -1;
+    item->clear();
+    if (offset < 0 || offset > text.size()) return true;
+    QTextBoundaryFinder b(type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence,
+                          text);
+    auto edge = [&b] {
+        return (b.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+    };
+    // Back to where an item starts or ends, or the text's start: Qt's own
+    // goes on past the start and never finds its way forward again.
+    b.setPosition(offset);
+    while (b.position() > 0 && !edge()) b.toPreviousBoundary();
+    *start = static_cast<int>(std::max<qsizetype>(0, b.position()));
+    b.setPosition(*start);
+    while (b.toNextBoundary() >= 0 && b.position() < text.size() && !edge()) {
+    }
+    *end = b.position() < 0 ? static_cast<int>(text.size()) : static_cast<int>(b.position());
+    *item = text.mid(*start, *end - *start);
+    return true;
+}
+#endif
+
 QString DocumentText::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const {
+#if XVT_QT_GAP_ITEM_AT_START_HANGS
+    if (QString item; item_at(whole(), offset, type, &item, start, end)) return item;
+#endif
     if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
     *start = *end = -1;
     if (offset < 0 || offset > characterCount() || !tx_line_range(text_edit(), offset, start, end)) return {};
@@ -170,6 +199,7 @@ XVT_TEST_TEXT_AT xvt_test_text_at(WINDOW win, int32_t offset, char unit) {
     if (!t) return out;
     QAccessible::TextBoundaryType type = unit == 'l'   ? QAccessible::LineBoundary
                                          : unit == 'w' ? QAccessible::WordBoundary
+                                         : unit == 's' ? QAccessible::SentenceBoundary
                                                        : QAccessible::CharBoundary;
     int start = -1, end = -1;
     out.text = t->textAtOffset(offset, type, &start, &end).toStdString();

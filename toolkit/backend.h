@@ -50,7 +50,8 @@ struct WinRec {
     int16_t acc_role = 0;
     std::string acc_name, acc_description;
     bool acc_checked = false;
-    bool acc_part = false;  // role, name and description belong to a part at acc_rect
+    bool acc_unavailable = false;  // shown greyed while it keeps its Tab stop
+    bool acc_part = false;         // role, name and description belong to a part at acc_rect
     QRect acc_rect;
     std::string title;
     // A scroll bar's range and proportion as the program set them.

@@ -75,9 +75,17 @@ protected:
     }
 
     void paintEvent(QPaintEvent* e) override {
-        QScrollBar::paintEvent(e);
         QStyleOptionSlider opt;
         initStyleOption(&opt);
+        // With nothing to scroll there is no thumb: styles draw one the
+        // whole track long, as if all were in view and could be dragged.
+        if (maximum() == minimum()) {
+            opt.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SC_ScrollBarSlider;
+            QPainter p(this);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+            return;
+        }
+        QScrollBar::paintEvent(e);
         QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
         if (thumb.isEmpty()) return;
         QPainter p(this);

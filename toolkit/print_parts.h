@@ -121,6 +121,20 @@ PrintDialogParts print_dialog_parts(QPrintDialog* dialog);
 // Takes Qt's own check off the dialog's OK button, which refuses a folder
 // where Qt wants a file, and has the button call `accept` instead.
 void print_dialog_accept_by(QPrintDialog* dialog, QDialogButtonBox* buttons, std::function<void()> accept);
+// Readers hear the printer list by a name, with the printer chosen as its
+// value and `where` the output goes as its description, told afresh as the
+// printer or the output field changes.
+void print_dialog_tell_readers(const PrintDialogParts& parts, std::function<QString()> where);
+#endif
+#if XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
+// While it lives, Qt's warning of its page preview's font is not written.
+class QuietPrintDialog {
+public:
+    QuietPrintDialog();
+    ~QuietPrintDialog();
+    QuietPrintDialog(const QuietPrintDialog&) = delete;
+    QuietPrintDialog& operator=(const QuietPrintDialog&) = delete;
+};
 #endif
 #if XVT_QT_GAP_CUPS_OPTIONS
 // Carries the job options chosen in a printer's properties over to another

@@ -237,6 +237,19 @@ QProgressDialog* progress_dialog() {
 
 QString page_label(int page) { return QStringLiteral("Printing page %1").arg(page); }
 
+// A window manager shortens a title wider than the frame, and the job's name
+// is then lost ("Printin...arvex" at the dialog's own 200 pixels): the dialog
+// is as wide as its title in a bold face, with room for the frame's icon and
+// buttons.
+void fit_title(QProgressDialog* dialog) {
+    constexpr int kFrameParts = 140;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + kFrameParts;
+    dialog->setMinimumWidth(wanted);
+    if (dialog->width() < wanted) dialog->resize(wanted, dialog->height());
+}
+
 // A PDF writer on `file` with the printer's page set-up.
 std::unique_ptr<QPdfWriter> pdf_writer(QPrinter& printer, PdfFile* file) {
     auto writer = std::make_unique<QPdfWriter>(file);
@@ -333,6 +346,13 @@ public:
             complete_folders(field);
         }
         if (auto* label = qobject_cast<QLabel*>(parts.file_label)) label->setText(QStringLiteral("Output &folder:"));
+        print_dialog_tell_readers(parts, [this] {
+            QComboBox* list = parts.printers;
+            if (!list || list->currentIndex() != list->count() - 1 || !field) return QString();
+            QString in = chosen_folder(field->text());
+            return QStringLiteral("Saves each document as a PDF file in ") +
+                   QDir::toNativeSeparators(in.isEmpty() ? documents_folder() : in);
+        });
         if (auto* browse = qobject_cast<QAbstractButton*>(parts.browse)) {
             QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
             connect(browse, &QAbstractButton::clicked, this, [this] { browse_folder(); });
@@ -445,6 +465,9 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
     QString folder;
     rcd->in_setup = true;
     {
+#if XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
+        QuietPrintDialog quiet;
+#endif
         SetupDialog dialog(&printer, owner, QDir::toNativeSeparators(folder_of(rcd)));
         accepted = run_modal(&dialog, "print-setup", [&dialog](XVT_TEST_DIALOG& d) { dialog.describe(d); }) ==
                    QDialog::Accepted;
@@ -526,6 +549,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name
 
     QProgressDialog* progress = progress_dialog();
     progress->setWindowTitle(job_title);
+    fit_title(progress);
     // The first page's text at once: the dialog is first painted when that
     // page starts, and an unchanged text keeps the dialog's size from the
     // last job instead of laying it out again.

@@ -52,6 +52,15 @@
 #define XVT_QT_GAP_NO_ANNOUNCEMENT (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
 #endif
 
+// The text at an offset by word or sentence loops for ever at offset 0 when
+// the text does not start with a word (a heading set in by blanks): Orca
+// asked for the word there after Ctrl+Right and the program hung. Without
+// the workaround CaretTest.AReaderGetsTheWordAtTheStartOfATextThatStarts-
+// WithBlanks hangs on 6.4.2 and 6.8.2. accessible_text.cpp (item_at).
+#ifndef XVT_QT_GAP_ITEM_AT_START_HANGS
+#define XVT_QT_GAP_ITEM_AT_START_HANGS 1
+#endif
+
 // ---- Printing ---------------------------------------------------------------
 
 // The print dialog's parts are reachable only by the object names of Qt's
@@ -85,6 +94,17 @@
 // fails on 6.4.2 and 6.8.2. print_cups.cpp.
 #ifndef XVT_QT_GAP_CUPS_JOB_UNTOLD
 #define XVT_QT_GAP_CUPS_JOB_UNTOLD 1
+#endif
+
+// The page preview of a printer's properties sets a font of negative size
+// for a small page, and Qt warns on the terminal ("QFont::setPointSizeF:
+// Point size <= 0 (-0.250000)"): once as the properties open, twice more on
+// choosing A6. Those lines are dropped while Print setup shows:
+// qtfix_print_dialog.cpp (QuietPrintDialog); without it tests/atspi.sh (the
+// program's terminal after Print setup's Properties) fails on 6.4.2 and
+// 6.8.2.
+#ifndef XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING
+#define XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING 1
 #endif
 
 // ---- Windows and the desktop ------------------------------------------------

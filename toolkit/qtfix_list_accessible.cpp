@@ -7,8 +7,16 @@
 // selected, so where Qt can bridge that the list answers it too. Guarded by
 // tests/atspi.sh (the "Font size" and "Font family" lists), tests/orca.sh
 // and AccessibilityTest.ListsCarryTheirNamesAndChoices.
+//
+// A list also tells readers when it drops and closes, so that Orca says it
+// opened; the dropped list Qt shows counts as the list control's child, or
+// Orca takes it for an object gone and says nothing. Where Qt cannot bridge
+// the entry selected, Orca 43 hears nothing when an arrow changes a closed
+// list: the entry is then told as news. Orca 48 does not say that a list
+// opened: that is told as news there.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 
 #include "accessible.h"
 #include "qt_gaps.h"
@@ -124,7 +132,9 @@ public:
         QComboBox* c = combo();
         return parts_.get(0, [self, c] { return new EntriesPart(self, c); });
     }
-    int indexOfChild(const QAccessibleInterface* c) const override { return c == child(0) ? 0 : -1; }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return c && (c == child(0) || c->object() == combo()->view()) ? 0 : -1;
+    }
 
     // A reader's "grab focus" is the platform's own set-focus action.
     QStringList actionNames() const override {
@@ -184,7 +194,77 @@ private:
 #endif
 };
 
+// Tells readers of a list's dropping and closing, and where they cannot
+// read the entry chosen, of a change while it is closed.
+class ListWatch : public QObject {
+public:
+    explicit ListWatch(QComboBox* combo) : QObject(combo), combo_(combo) {
+        combo->view()->installEventFilter(this);
+#if XVT_QT_GAP_NO_SELECTION_INTERFACE
+        connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+            // While dropped, the entry with the focus is heard; after a
+            // choice, the list itself is.
+            if (index < 0 || combo_->view()->isVisible() || closing_ || !combo_->hasFocus()) return;
+            WINDOW owner = owner_of(combo_);
+            if (owner != 0) WIN_ANNOUNCE(owner, combo_->itemText(index).toLatin1().constData());
+        });
+#endif
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
+            const bool open = e->type() == QEvent::Show;
+            // A choice in the dropped list is made as it closes, and is
+            // heard from the list itself.
+            // The dropped list goes by the list's name, which a reader
+            // says as the keyboard goes into it.
+            if (open) combo_->view()->setAccessibleName(combo_->accessibleName());
+#if !XVT_QT_GAP_NO_ANNOUNCEMENT
+            // Orca 48 reads the entry the keyboard goes to, not that a list
+            // opened (Orca 43 says so from the list's role): it is told.
+            if (open)
+                if (WINDOW owner = owner_of(combo_))
+                    WIN_ANNOUNCE(owner, ("List with " + std::to_string(combo_->count()) + " items").c_str());
+#endif
+            if (!open) {
+                closing_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { closing_ = false; }, Qt::QueuedConnection);
+            }
+            record_accessibility_event((open ? "expanded " : "collapsed ") + combo_->accessibleName().toStdString());
+            if (QAccessible::isActive()) {
+                QAccessible::State changed;
+                changed.expanded = changed.collapsed = true;
+                QAccessibleStateChangeEvent event(combo_, changed);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        return false;
+    }
+
+private:
+    // The window the list control lies in, whose news readers hear.
+    static WINDOW owner_of(const QComboBox* combo) {
+        for (const auto& [win, rec] : backend().windows.table)
+            if (rec->client == combo) return rec->parent;
+        return 0;
+    }
+    QComboBox* combo_;
+    bool closing_ = false;
+};
+
 }  // namespace
 
 QAccessibleInterface* list_accessible(QWidget* list) { return new ListAccessible(list); }
+
+bool is_list_accessible(QAccessibleInterface* a) { return dynamic_cast<ListAccessible*>(a) != nullptr; }
+
+bool xvt_test_lists_name_their_choice() { return !XVT_QT_GAP_NO_SELECTION_INTERFACE; }
+
+void watch_list(QWidget* list) {
+    auto* combo = qobject_cast<QComboBox*>(list);
+    if (!combo || combo->property("xvt_list_watched").isValid()) return;
+    combo->setProperty("xvt_list_watched", true);
+    new ListWatch(combo);
+}
 #endif  // XVT_QT_GAP_LIST_ACCESSIBLE

@@ -108,6 +108,7 @@ protected:
         WinRec* rec = find_window_quiet(win_);
         if (!rec || !rec->tab_stop || !backend().windows.focus_cues) return;
         const QRect ring = focus_ring_rect();
+        if (ring.isEmpty()) return;
         QRegion edges;
         edges += QRect(ring.left(), ring.top(), ring.width(), 1);
         edges += QRect(ring.left(), ring.bottom(), ring.width(), 1);
@@ -115,13 +116,23 @@ protected:
         edges += QRect(ring.right(), ring.top(), 1, ring.height());
         update(edges);
     }
-    QRect focus_ring_rect() const { return rect().adjusted(4, 4, -4, -4); }
+    // Inside the bevel; where the keys go to the window's text, round the
+    // text: the window's bars and buttons have their own. A window too low
+    // to show any of its text has none.
+    QRect focus_ring_rect() const {
+        const TXEDIT tx = window_text_edit(win_);
+        RCT view{};
+        if (tx == BAD_TXEDIT || !XVTWI_TX_GET_VIEW(tx, &view)) return rect().adjusted(4, 4, -4, -4);
+        const QRect text = qrect(view);
+        return text.isEmpty() ? QRect() : text.adjusted(-2, -2, 2, 2) & rect();
+    }
 
     // A dotted ring inside the bevel, every other pixel, as desktop buttons
     // have always marked it. It runs behind the picture: only pixels of the
     // button's face, the colour most of the ring lies on, are dotted.
     void draw_focus_ring(QPainter& p, const Backing& backing) {
         QRect ring = focus_ring_rect();
+        if (ring.isEmpty()) return;
         std::vector<QPoint> dots;
         for (int x = ring.left(); x <= ring.right(); x += 2) dots.insert(dots.end(), {{x, ring.top()}, {x, ring.bottom()}});
         for (int y = ring.top(); y <= ring.bottom(); y += 2) dots.insert(dots.end(), {{ring.left(), y}, {ring.right(), y}});

@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QTextBoundaryFinder>
 
 #include "backend.h"
 #include "xvt_tx.h"
@@ -344,6 +345,22 @@ void copy_selection(TxRec& t) {
         latin1(text.substr(start, static_cast<size_t>(selection_end(t)) - start).c_str()));
 }
 
+// The start of the word after the caret, or before it; the text's end or
+// start when there is none. Words are those readers are given (Qt's word
+// boundaries, where a word starts at a letter or digit), so that the word
+// Orca speaks after the move is the one the caret went to.
+int32_t word_start_from(const TxRec& t, int32_t caret, bool forward) {
+    QString text;
+    for (size_t p = 0; p < t.pars.size(); ++p) text += (p ? "\n" : "") + QString::fromLatin1(t.pars[p].c_str());
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(caret);
+    for (;;) {
+        const qsizetype at = forward ? words.toNextBoundary() : words.toPreviousBoundary();
+        if (at < 0) return forward ? static_cast<int32_t>(text.size()) : 0;
+        if (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem) return static_cast<int32_t>(at);
+    }
+}
+
 bool is_copy(int16_t ch, bool control) { return ch == 3 || (control && (ch == 'c' || ch == 'C')); }
 
 void key(TXEDIT handle, int16_t ch, bool shift, bool control) {
@@ -370,8 +387,8 @@ void key(TXEDIT handle, int16_t ch, bool shift, bool control) {
     const int32_t scrolled = t.first - t.seen_first;
     bool keep_goal = false;
     switch (ch) {
-        case K_LEFT: caret = std::max(0, caret - 1); break;
-        case K_RIGHT: caret = std::min(length, caret + 1); break;
+        case K_LEFT: caret = control ? word_start_from(t, caret, false) : std::max(0, caret - 1); break;
+        case K_RIGHT: caret = control ? word_start_from(t, caret, true) : std::min(length, caret + 1); break;
         case K_UP:
         case K_DOWN:
         case K_PREV:

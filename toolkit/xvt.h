@@ -355,6 +355,10 @@ void WIN_SET_ACCESSIBLE(WINDOW win, int16_t role, const char* name, const char* 
 // of its own, and the window itself is only their container.
 void WIN_SET_ACCESSIBLE_RECT(WINDOW win, const RCT* rct);
 void WIN_SET_ACCESSIBLE_CHECKED(WINDOW win, bool checked);
+// Whether readers are told the window can be used. A control drawn greyed
+// that keeps its Tab stop is told unavailable, so that what is heard on it
+// matches what is seen.
+void WIN_SET_ACCESSIBLE_ENABLED(WINDOW win, bool enabled);
 // Tells screen readers some news of the window (a slide changed), whatever
 // has focus, once the news has paused for a moment: news given again
 // meanwhile replaces what was not yet told.

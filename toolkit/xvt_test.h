@@ -275,6 +275,7 @@ XVT_TEST_PRINT xvt_test_last_print();
 struct XVT_TEST_ACCESSIBLE {
     std::string role, name, description, value;
     bool checked = false;
+    bool available = true;  // not told disabled
     // Whether a reader counts it, and the text-edits its value comes from,
     // as showing on the screen.
     bool showing = false, value_showing = false;
@@ -284,11 +285,14 @@ XVT_TEST_ACCESSIBLE xvt_test_accessible(WINDOW win);
 // "checked ...", "unchecked ...", "announce ..." (news told whatever has
 // focus; under test, once the events are processed).
 std::vector<std::string> xvt_test_accessibility_events();
+// Whether readers can ask a list which entry is chosen; where they cannot,
+// a change of a closed list is announced.
+bool xvt_test_lists_name_their_choice();
 void xvt_test_clear_accessibility_events();
 // A window's text as a screen reader goes through it (its Text interface),
 // in screen coordinates: the caret, set as a reader sets it; a character's
 // rectangle and the character at a point; the text at an offset by a unit,
-// 'c' character, 'w' word or 'l' line; and the accessible's own rectangle.
+// 'c' character, 'w' word, 's' sentence or 'l' line; and the accessible's own rectangle.
 struct XVT_TEST_TEXT_AT {
     std::string text;
     int32_t start = -1, end = -1;

@@ -270,4 +270,90 @@ TEST_F(CaretTest, AReaderFollowsTheCaretThroughTheTextInterface) {
     EXPECT_EQ(xvt_test_text_at(w, static_cast<int32_t>(word), 'c').text, text.substr(word, 1));
 }
 
+// Ctrl+Right and Ctrl+Left stop where the words a reader is given start, so
+// that the word spoken after each is the one the caret went to, and one
+// that takes the caret below the view brings the view after it.
+TEST_F(CaretTest, CtrlArrowsGoWordByWordAsAReaderReadsThem) {
+    WINDOW w = open(CMD_REVIEWS, DOC_REVIEW);
+    const std::string all = whole(w);
+    // Each word's start, as a user would count them: runs of letters and
+    // digits, an apostrophe between letters ("BRIGHTWATER'S") or a point
+    // between digits ("1.0") within one.
+    auto in_word = [&](size_t i) {
+        auto is = [&](size_t j, int (*kind)(int)) {
+            return j < all.size() && kind(static_cast<unsigned char>(all[j])) != 0;
+        };
+        auto between = [&](char c, int (*kind)(int)) {
+            return all[i] == c && i > 0 && is(i - 1, kind) && is(i + 1, kind);
+        };
+        return is(i, std::isalnum) || between('\'', std::isalpha) || between('.', std::isdigit);
+    };
+    std::vector<int32_t> starts;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (in_word(i) && (i == 0 || !in_word(i - 1))) starts.push_back(static_cast<int32_t>(i));
+    ASSERT_GT(starts.size(), 40U);
+    size_t past_view = 0;
+    for (int32_t line = 0; line <= visible_lines(w); ++past_view)
+        XVTWI_TX_GET_LINE_OF(text(w), starts[past_view], &line, nullptr);
+    ASSERT_LT(past_view + 1, starts.size()) << "the walk leaves the first view";
+    for (size_t k = 0; k <= past_view; ++k) {
+        xvt_test_key(w, K_RIGHT, KM_CONTROL);
+        const int32_t at = TX_GET_CARET(text(w));
+        ASSERT_EQ(at, starts[k]) << "word " << k;
+        XVT_TEST_TEXT_AT word = xvt_test_text_at(w, at, 'w');
+        EXPECT_EQ(word.start, at) << "the reader's word starts at the caret: " << word.text;
+        EXPECT_TRUE(!word.text.empty() && std::isalnum(static_cast<unsigned char>(word.text.back())))
+            << "and is a word: '" << word.text << "'";
+    }
+    EXPECT_LE(first_line(w), caret(w).line);
+    EXPECT_GT(first_line(w) + visible_lines(w), caret(w).line) << "the view followed the caret";
+    xvt_test_key(w, K_RIGHT, KM_CONTROL | KM_SHIFT);
+    EXPECT_EQ(selected(w), all.substr(static_cast<size_t>(starts[past_view]),
+                                      static_cast<size_t>(starts[past_view + 1] - starts[past_view])));
+    xvt_test_key(w, K_LEFT, KM_CONTROL);
+    EXPECT_EQ(TX_GET_CARET(text(w)), starts[past_view]) << "back a word: nothing selected after Shift is let go";
+    EXPECT_EQ(selected(w), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The Information sheet starts with a heading set in by blanks: a reader
+// asking for the word at its very start, or at its very end, gets an answer
+// (the program hung there, after Ctrl+Right).
+TEST_F(CaretTest, AReaderGetsTheWordAtTheStartOfATextThatStartsWithBlanks) {
+    WINDOW w = open(CMD_INFO, DOC_INFO);
+    const std::string all = whole(w);
+    const auto first = static_cast<int32_t>(all.find_first_not_of(' '));
+    ASSERT_GT(first, 0) << "the text starts with blanks";
+    const auto length = static_cast<int32_t>(all.size());
+    constexpr int32_t ANY = -1;
+    struct Case {
+        const char* what;
+        int32_t offset;
+        char unit;
+        int32_t start, end;
+    };
+    const Case cases[] = {
+        {"the blanks at the start, as one", 0, 'w', 0, first},  {"within them", 1, 'w', 0, first},
+        {"the first word", first, 'w', first, first + 6},       {"the end", length, 'w', ANY, length},
+        {"the first sentence, from the start", 0, 's', 0, ANY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XVT_TEST_TEXT_AT at = xvt_test_text_at(w, c.offset, c.unit);
+        if (c.start != ANY) {
+            EXPECT_EQ(at.start, c.start);
+        }
+        if (c.end != ANY) {
+            EXPECT_EQ(at.end, c.end);
+        }
+        EXPECT_TRUE(0 <= at.start && at.start <= c.offset && c.offset <= at.end && at.end <= length)
+            << at.start << ".." << at.end;
+        EXPECT_EQ(at.text, all.substr(static_cast<size_t>(at.start), static_cast<size_t>(at.end - at.start)));
+    }
+    EXPECT_EQ(xvt_test_text_at(w, first, 'w').text, "TARVEX");
+}
+
 }  // namespace

@@ -467,6 +467,19 @@ TEST_F(DocumentTest, AShortDocumentHasNoThumb) {
     EXPECT_EQ(s.page, 0) << "no thumb";
     xvt_test_scroll(vbar(w), SC_LINE_DOWN);
     EXPECT_EQ(first_line(w), 0);
+    // As shown: the track between the arrows is bare, where a long
+    // document's bar shows its thumb, grey and edged.
+    auto thumb_rows = [](WINDOW bar) {
+        XVT_TEST_IMAGE img = xvt_test_grab(bar);
+        int rows = 0;
+        for (int y = img.width; y < img.height - img.width; ++y)
+            rows += img.at(img.width / 2, y) == 0x989898 || img.at(img.width / 2, y) == 0x5a5a5a;
+        return rows;
+    };
+    EXPECT_EQ(thumb_rows(vbar(w)), 0) << "no thumb is drawn";
+    press(CMD_INFO);
+    press(CMD_REVIEWS);
+    EXPECT_GT(thumb_rows(vbar(doc(DOC_REVIEW))), 20) << "a long document's bar shows its thumb";
 }
 
 TEST_F(DocumentTest, WheelAndKeysScrollLikeTheBar) {

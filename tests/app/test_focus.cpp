@@ -118,6 +118,8 @@ TEST_F(FocusTest, ADocumentsTabStopsGoRoundInReadingOrderAndSpeakTheirNames) {
 
 // Alt+Down or F4 drops the list; Down moves in it without choosing; Return
 // chooses, the text takes the new type and the keyboard stays on the list.
+// Readers are told of the dropping and closing; an arrow on the closed list
+// then chooses the next entry, which they hear.
 TEST_F(FocusTest, AListDroppedFromTheKeyboardChoosesWithReturnAndKeepsTheKeyboard) {
     struct Case {
         int16_t list;
@@ -138,7 +140,21 @@ TEST_F(FocusTest, AListDroppedFromTheKeyboardChoosesWithReturnAndKeepsTheKeyboar
         WINDOW w = doc(DOC_ORDER_FORM);
         WINDOW list = item(DOC_ORDER_FORM, c.list);
         tab_to(list);
+        const std::string name = c.list == DOC_CMD_SIZE ? "Font size" : "Font family";
+        auto told = [] {
+            auto events = xvt_test_accessibility_events();
+            xvt_test_clear_accessibility_events();
+            return events;
+        };
+        told();
         xvt_test_press(c.open_key, c.modifiers);
+        xvt_test_process_events();
+        auto opening = told();
+        ASSERT_FALSE(opening.empty());
+        EXPECT_EQ(opening[0], "expanded " + name);
+        for (size_t i = 1; i < opening.size(); ++i)
+            EXPECT_EQ(opening[i], "announce List with " + std::to_string(c.list == DOC_CMD_SIZE ? 8 : 3) + " items")
+                << "where a reader does not say a list opened, it is told";
         xvt_test_press(K_DOWN);
         FONT before{};
         XVTWI_TX_GET_FONT(text(w), &before);
@@ -152,7 +168,21 @@ TEST_F(FocusTest, AListDroppedFromTheKeyboardChoosesWithReturnAndKeepsTheKeyboar
         EXPECT_EQ(xvt_test_focus(), list) << "the keyboard stays on the list";
         XVT_TEST_ACCESSIBLE a = xvt_test_accessible(list);
         EXPECT_EQ(a.value, c.chosen) << "the list reads as its new entry";
-        EXPECT_EQ(a.name, c.list == DOC_CMD_SIZE ? "Font size" : "Font family");
+        EXPECT_EQ(a.name, name);
+        xvt_test_process_events();
+        auto closing = told();
+        EXPECT_NE(std::find(closing.begin(), closing.end(), "collapsed " + name), closing.end())
+            << testing::PrintToString(closing);
+        EXPECT_EQ(std::find(closing.begin(), closing.end(), "announce " + c.chosen), closing.end())
+            << "the choice is heard from the list, not told again";
+        xvt_test_press(K_DOWN);
+        xvt_test_process_events();
+        const std::string next = xvt_test_accessible(list).value;
+        EXPECT_NE(next, c.chosen) << "Down on the closed list chooses the next entry";
+        const bool told_by_selection = xvt_test_lists_name_their_choice();
+        auto heard = told();
+        EXPECT_EQ(std::find(heard.begin(), heard.end(), "announce " + next) != heard.end(), !told_by_selection)
+            << "where readers cannot ask the list for its entry, it is told: " << testing::PrintToString(heard);
         press(CMD_ORDER_FORM);
     }
 }

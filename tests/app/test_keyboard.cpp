@@ -104,3 +104,53 @@ TEST_F(KeyboardTest, AClickedButtonShowsNoRingAndAClickHidesOneShownByTheKeyboar
 }
 
 }  // namespace
+namespace {
+
+// A document with the keyboard rings its text, inside the text's frame, and
+// leaves its bars and buttons alone; one too low to show any text shows no
+// ring (it was drawn round the whole client area).
+TEST_F(KeyboardTest, ADocumentRingsItsTextAndOneTooLowForTextShowsNoRing) {
+    struct Case {
+        const char* what;
+        int16_t height;
+        bool ring;
+    };
+    for (const Case& c : {Case{"room for text", 300, true}, Case{"too low for text", 60, false}}) {
+        SCOPED_TRACE(c.what);
+        // Opened by a click, which shows no ring; the keyboard is on the text.
+        WINDOW button = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_INFO);
+        xvt_test_mouse(button, E_MOUSE_DOWN, PNT{8, 8});
+        xvt_test_mouse(button, E_MOUSE_UP, PNT{8, 8});
+        WINDOW w = doc(DOC_INFO);
+        ASSERT_NE(w, 0);
+        xvt_test_resize_client(w, 300, c.height);
+        xvt_test_process_events();
+        ASSERT_EQ(xvt_test_focus(), w);
+        XVT_TEST_IMAGE plain = xvt_test_grab(w);
+        // Round the document's Tab stops, back to the text by the keyboard.
+        do xvt_test_key(xvt_test_focus(), '\t');
+        while (xvt_test_focus() != w);
+        xvt_test_process_events();
+        XVT_TEST_IMAGE ringed = xvt_test_grab(w);
+        RCT view{};
+        XVTWI_TX_GET_VIEW(text(w), &view);
+        int in_frame = 0, outside = 0;
+        for (int y = 0; y < plain.height; ++y)
+            for (int x = 0; x < plain.width; ++x) {
+                if (plain.at(x, y) == ringed.at(x, y)) continue;
+                const bool in_view = x >= view.left && x < view.right && y >= view.top && y < view.bottom;
+                const bool in_text =
+                    x >= view.left - 4 && x < view.right + 4 && y >= view.top - 4 && y < view.bottom + 4;
+                if (in_text && !in_view) ++in_frame;
+                if (!in_text) ++outside;
+            }
+        EXPECT_EQ(outside, 0) << "nothing but the text is ringed";
+        if (c.ring)
+            EXPECT_GT(in_frame, 100) << "a dotted ring round the text";
+        else
+            EXPECT_EQ(in_frame, 0) << "no ring";
+        press(CMD_INFO);
+    }
+}
+
+}  // namespace

@@ -206,6 +206,7 @@ TEST_F(KioskTest, WithoutAPrinterPrintIsDisabledAndPrintsNothing) {
     press(CMD_INFO);
     WINDOW print = item(DOC_INFO, DOC_CMD_PRINT);
     EXPECT_EQ(toglbutn_get_state(print), TOGLBUTN_DISABLED);
+    EXPECT_FALSE(xvt_test_accessible(print).available) << "readers are told it is unavailable";
     XVT_TEST_PRINT before = xvt_test_last_print();
     click(print);
     EXPECT_EQ(xvt_test_last_print().title, before.title);
@@ -218,6 +219,8 @@ TEST_F(KioskTest, WithoutAPrinterPrintIsDisabledAndPrintsNothing) {
 TEST_F(KioskTest, VisitorsCannotEndItOrChangeThePrinter) {
     WINDOW exit = toolbar_get_ctl_window(slide_show.main_toolbar, CMD_EXIT);
     EXPECT_EQ(toglbutn_get_state(exit), TOGLBUTN_DISABLED) << "Exit shows disabled";
+    EXPECT_FALSE(xvt_test_accessible(exit).available) << "and readers are told it is unavailable";
+    EXPECT_TRUE(xvt_test_accessible(toolbar_get_ctl_window(slide_show.main_toolbar, CMD_NEXT)).available);
     EXPECT_FALSE(xvt_test_menu_enabled(task, MENU_EXIT));
     EXPECT_FALSE(xvt_test_menu_enabled(task, MENU_PRINT_SETUP));
     EXPECT_TRUE(xvt_test_menu_enabled(task, MENU_ABOUT));

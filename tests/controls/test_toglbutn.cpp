@@ -394,12 +394,16 @@ TEST_F(ToglbutnTest, ToggleDisabledComesBackToTheStateBefore) {
         toglbutn_set_state(b, c.before);
         toglbutn_toggle_disabled(b);
         EXPECT_EQ(toglbutn_get_state(b), c.disabled);
+        xvt_test_process_events();
+        EXPECT_FALSE(xvt_test_accessible(b).available) << "readers are told it is unavailable";
         xvt_test_mouse(b, E_MOUSE_DOWN, kOver);
         xvt_test_mouse(b, E_MOUSE_UP, kOver);
         xvt_test_key(b, ' ');
         EXPECT_EQ(toglbutn_get_state(b), c.disabled);
         toglbutn_toggle_disabled(b);
         EXPECT_EQ(toglbutn_get_state(b), c.before);
+        xvt_test_process_events();
+        EXPECT_TRUE(xvt_test_accessible(b).available) << "and available again";
         CLOSE_WINDOW(b);
     }
     EXPECT_TRUE(Heard::notices.empty());

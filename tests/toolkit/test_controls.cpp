@@ -122,7 +122,7 @@ TEST_F(ControlsFixture, TheThumbGoesOnlyWhereTheProgramPutsIt) {
 // Brightness of a pixel, 0 to 255.
 int luma(uint32_t rgb) { return (((rgb >> 16) & 0xFF) * 299 + ((rgb >> 8) & 0xFF) * 587 + (rgb & 0xFF) * 114) / 1000; }
 
-TEST_F(ControlsFixture, TheThumbStandsOutFromItsTrackAndFillsItWhenNothingScrolls) {
+TEST_F(ControlsFixture, TheThumbStandsOutFromItsTrackAndIsGoneWhenNothingScrolls) {
     struct Case {
         int16_t kind;
         RCT rect;
@@ -149,7 +149,7 @@ TEST_F(ControlsFixture, TheThumbStandsOutFromItsTrackAndFillsItWhenNothingScroll
         SET_SCROLL_PROPORTION(bar, HVSCROLL, 0);
         img = xvt_test_grab(bar);
         for (double at = 0.12; at < 0.88; at += 0.02)
-            EXPECT_LE(std::abs(luma(along(img, at)) - thumb), 12) << "the thumb fills the track at " << at;
+            EXPECT_LE(std::abs(luma(along(img, at)) - track), 12) << "a bare track, no thumb, at " << at;
         CLOSE_WINDOW(bar);
     }
 }

@@ -232,4 +232,57 @@ TEST_F(TextEditTest, CtrlCCopiesTheSelectionUnlessMadeNotToBeCopiedFrom) {
     }
 }
 
+// Ctrl+Right goes to the next word's start, Ctrl+Left to this or the last
+// word's; punctuation, blanks and line ends are passed over, and Shift
+// takes the way in the selection.
+TEST_F(TextEditTest, CtrlArrowsMoveAndSelectByWord) {
+    TXEDIT tx = make(RCT{0, 0, 380, 200});
+    TX_ADD_PAR(tx, -1, "Tarvex simulates users, on-line.");
+    TX_ADD_PAR(tx, -1, "2 files.");
+    xvt_test_mouse(win, E_MOUSE_DOWN, PNT{10, 6});
+    xvt_test_mouse(win, E_MOUSE_UP, PNT{10, 6});
+    ASSERT_EQ(xvt_test_focus(), win);
+    struct Step {
+        const char* what;
+        int16_t key;
+        uint16_t modifiers;
+        int32_t caret, anchor;
+    };
+    constexpr uint16_t C = KM_CONTROL, CS = KM_CONTROL | KM_SHIFT;
+    const Step steps[] = {
+        {"to the second word", K_RIGHT, C, 7, 7},
+        {"to the third", K_RIGHT, C, 17, 17},
+        {"over a comma and a blank", K_RIGHT, C, 24, 24},
+        {"a hyphen parts words", K_RIGHT, C, 27, 27},
+        {"over the line end to a number", K_RIGHT, C, 33, 33},
+        {"to the last word", K_RIGHT, C, 35, 35},
+        {"past the last word: the end", K_RIGHT, C, 41, 41},
+        {"at the end it stays", K_RIGHT, C, 41, 41},
+        {"back to the last word's start", K_LEFT, C, 35, 35},
+        {"back to the number", K_LEFT, C, 33, 33},
+        {"back over the line end", K_LEFT, C, 27, 27},
+        {"plain Left: one character", K_LEFT, 0, 26, 26},
+        {"from between words, to the word before", K_LEFT, C, 24, 24},
+        {"plain Right", K_RIGHT, 0, 25, 25},
+        {"from inside a word, to its start", K_LEFT, C, 24, 24},
+        {"Shift selects a word", K_RIGHT, CS, 27, 24},
+        {"and the next", K_RIGHT, CS, 33, 24},
+        {"and gives it back", K_LEFT, CS, 27, 24},
+        {"back to the anchor", K_LEFT, CS, 24, 24},
+        {"back past it", K_LEFT, CS, 17, 24},
+        {"without Shift the selection goes", K_LEFT, C, 7, 7},
+        {"to the start", K_LEFT, C, 0, 0},
+        {"at the start it stays", K_LEFT, C, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        xvt_test_key(win, s.key, s.modifiers);
+        EXPECT_EQ(TX_GET_CARET(tx), s.caret);
+        int32_t start = -1, end = -1;
+        TX_GET_SELECTION(tx, &start, &end);
+        EXPECT_EQ(start, std::min(s.caret, s.anchor));
+        EXPECT_EQ(end, std::max(s.caret, s.anchor));
+    }
+}
+
 }  // namespace
