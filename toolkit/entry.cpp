@@ -244,12 +244,14 @@ std::string why_no_window() {
     // sees, or none at all. A window system makes no window wider than this.
     constexpr int kLargest = 32767;
     const qreal factor = screen->devicePixelRatio();
-    const QSize size = screen->geometry().size();
-    if (std::isfinite(factor) && factor > 0 && size.width() >= 1 && size.height() >= 1 &&
-        size.width() <= kLargest && size.height() <= kLargest)
+    // From the corners, in a wider type: QRect's own width overflows on the
+    // geometry such a factor leaves.
+    const QRect area = screen->geometry();
+    const int64_t width = int64_t{area.right()} - area.left() + 1, height = int64_t{area.bottom()} - area.top() + 1;
+    if (std::isfinite(factor) && factor > 0 && width >= 1 && height >= 1 && width <= kLargest && height <= kLargest)
         return {};
-    const bool sized = std::isfinite(factor) && factor > 0 && size.width() >= 0 && size.height() >= 0;
-    const std::string measured = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    const bool sized = std::isfinite(factor) && factor > 0 && width >= 0 && height >= 0;
+    const std::string measured = std::to_string(width) + "x" + std::to_string(height);
     if (factor == 1 && sized) return "the platform '" + name + "' has a screen of " + measured + ", where no window can be shown";
     std::string set;
     for (const char* var : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
