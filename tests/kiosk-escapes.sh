@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A visitor's ways to put the kiosk away, under a window manager with its
-# default keys: openbox (its shipped rc.xml) or xfwm4 (its built-in
-# shortcuts). Each escape is sent as a visitor would send it, keys through
+# default keys: openbox (its shipped rc.xml) or xfwm4 (the shortcuts it
+# ships). Each escape is sent as a visitor would send it, keys through
 # the window manager: minimize, show the desktop, other desktops, the window
 # menu, leaving full screen, moving and sizing. After each, within a second,
 # the window is back: mapped and viewable, full screen over the whole
@@ -135,8 +135,8 @@ report() {
         "$(xwininfo -id "$wid" | grep -E 'Map State|Absolute|Width|Height' | tr -s ' \n' ' ');" \
         "active $(active_window); see $(keep "$work/now.png" 2>/dev/null)"
 }
-# The README promises a second; each look takes a little too.
-come_back() { within 10 back || fail "not back within a second: $(report)"; }
+# The README promises a second: placed by then, and the screen shows it.
+come_back() { within 10 placed && within 3 back || fail "not back within a second: $(report)"; }
 
 start_kiosk() {
     "$demo" --kiosk >"$work/demo.log" 2>&1 &
@@ -157,7 +157,8 @@ ended_by_staff() {
 }
 
 # A key chord; "then" keys once the window manager holds the keyboard
-# (its menu or its move): keys sent sooner would go to the program.
+# (its menu or its move): keys sent sooner would go to the program. Those
+# go at a person's pace, a tenth of a second apart.
 press() {
     local keys=() rest=()
     while [ $# -gt 0 ] && [ "$1" != "then" ]; do keys+=("$1") && shift; done
@@ -165,7 +166,7 @@ press() {
     xdotool key --clearmodifiers "${keys[@]}"
     [ ${#rest[@]} -eq 0 ] && return 0
     within 30 wm_has_keyboard || fail "$desktop did not take the keyboard after ${keys[*]}"
-    xdotool key --clearmodifiers "${rest[@]}"
+    xdotool key --clearmodifiers --delay 100 "${rest[@]}"
     within 30 wm_lets_go || fail "$desktop kept the keyboard after ${rest[*]}"
 }
 
@@ -198,6 +199,8 @@ if [ "$desktop" = openbox ]; then
         "close|alt+F4"
     )
 else
+    # Long enough for the window to be put back several times meanwhile.
+    long_move=$(printf 'Left %.0s' $(seq 30))
     escapes=(
         "show desktop|ctrl+alt+d"
         "hide|alt+F9"
@@ -209,6 +212,7 @@ else
         "maximize|alt+F10"
         "always on top|alt+F12"
         "move|alt+F11 alt+F7 then Right Right Down Return"
+        "a long move|alt+F11 alt+F7 then ${long_move}Return"
         "size|alt+F11 alt+F8 then Left Left Up Up Return"
         "the next workspace|ctrl+alt+Right"
         "the workspace before|ctrl+alt+Left"

@@ -13,7 +13,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -125,19 +124,30 @@ protected:
                     // Another desktop: the window is on it too, but in front
                     // and with the keyboard it must be as well.
                     if (p->atom == atoms_.current_desktop) force_ = true;
-                    changed();
+                    soon(kSettleMs);
                 } else if (p->window == self_ && (p->atom == atoms_.wm_state || p->atom == atoms_.net_wm_state ||
                                                   p->atom == atoms_.net_wm_desktop)) {
-                    changed();
+                    soon(kSettleMs);
                 }
                 break;
             }
             case XCB_UNMAP_NOTIFY:
-                if (reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == self_) changed();
+                if (reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == self_) soon(kSettleMs);
                 break;
             case XCB_CONFIGURE_NOTIFY:
-                if (reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == self_) changed();
+                if (reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == self_) soon(kSettleMs);
                 break;
+            case XCB_FOCUS_IN: {
+                // The window manager let go of the keyboard: its menu, or a
+                // move or size by keys, is over, and what it left is to be
+                // undone afresh.
+                auto* f = reinterpret_cast<xcb_focus_in_event_t*>(e);
+                if (f->mode == XCB_NOTIFY_MODE_UNGRAB && retries_ > 0) {
+                    afresh();
+                    soon(kSettleMs);
+                }
+                break;
+            }
             default: break;
         }
         return false;
@@ -178,11 +188,21 @@ private:
         xcb_flush(c_);
     }
 
-    // Something changed. After giving up, a change that is no answer to the
-    // last request is a visitor's new try, to be undone again.
-    void changed() {
-        if (retries_ > kMaxRetries && since_asked_.isValid() && since_asked_.elapsed() > kVerifyMs) retries_ = 0;
-        soon(kSettleMs);
+    // What a visitor's escape changes, to tell a new one from the state the
+    // manager refused to change.
+    std::vector<int64_t> look() const {
+        QWidget* f = frame_;
+        const QRect g = f->geometry();
+        std::vector<int64_t> out = {f->isVisible(), static_cast<int64_t>(f->windowState()), g.x(), g.y(), g.width(),
+                                    g.height()};
+        if (!c_) return out;
+        for (xcb_window_t w : {self_, root_})
+            for (xcb_atom_t a : {atoms_.wm_state, atoms_.net_wm_desktop, atoms_.showing_desktop, atoms_.current_desktop})
+                for (uint32_t v : read_cardinals(c_, w, a)) out.push_back(v);
+        const std::vector<uint32_t> state = read_cardinals(c_, self_, atoms_.net_wm_state);
+        for (xcb_atom_t a : {atoms_.hidden, atoms_.shaded, atoms_.fullscreen, atoms_.above, atoms_.sticky})
+            out.push_back(contains(state, a));
+        return out;
     }
 
     // To a pixel: a scaled screen may round its edges.
@@ -192,6 +212,11 @@ private:
         const QRect g = frame_->geometry(), s = screen->geometry();
         return std::abs(g.left() - s.left()) <= 1 && std::abs(g.top() - s.top()) <= 1 &&
                std::abs(g.right() - s.right()) <= 1 && std::abs(g.bottom() - s.bottom()) <= 1;
+    }
+
+    void afresh() {
+        retries_ = 0;
+        refused_.clear();
     }
 
     void soon(int ms) {
@@ -249,13 +274,22 @@ private:
         asked_above_ = false;
         const bool wrong = how != kRight;
         if (!wrong && !force_) {
-            retries_ = 0;
+            afresh();
             return;
         }
         force_ = false;
-        if (wrong && ++retries_ > kMaxRetries) return;  // until the next change
+        if (wrong && retries_ >= kMaxRetries) {
+            // Refused: asked again once it looks otherwise, a visitor's new
+            // escape.
+            std::vector<int64_t> seen = look();
+            if (refused_.empty() || seen == refused_) {
+                refused_ = std::move(seen);
+                return;
+            }
+            afresh();
+        }
+        if (wrong) ++retries_;
         bring_back();
-        since_asked_.start();
         soon(kVerifyMs);
     }
 
@@ -290,7 +324,7 @@ private:
     bool force_ = false;
     bool asked_above_ = false, above_refused_ = false;
     int retries_ = 0;
-    QElapsedTimer since_asked_;
+    std::vector<int64_t> refused_;
 };
 
 // One task window, one keeper; it goes with the window.
