@@ -104,7 +104,7 @@ void kiosk_start(WINDOW task) {
     disable_button(slide_show.main_toolbar, CMD_EXIT);
     WIN_MENU_ENABLE(task, MENU_EXIT, false);
     WIN_MENU_ENABLE(task, MENU_PRINT_SETUP, false);
-    SET_KEY_COMMAND(task, 'q', KM_CONTROL | KM_ALT, MENU_STAFF_QUIT);
+    SET_DISPLAY_KEY_COMMAND(task, 'q', KM_CONTROL | KM_ALT, MENU_STAFF_QUIT);
     HIDE_STILL_POINTER(KIOSK_POINTER_STILL_MS);
     state = KioskState{};
     state.idle_timer = SET_TIMER(task, KIOSK_CHECK_MS);

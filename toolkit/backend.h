@@ -212,6 +212,7 @@ struct KeyChord {
     int key;
     Qt::KeyboardModifiers modifiers;
     int16_t tag;
+    bool whole_display = false;  // grabbed on X11's root window too
 };
 struct Kiosk {
     std::unique_ptr<InputWatch, InputWatchEnd> watch;

@@ -1,6 +1,7 @@
 // A window that stays on screen at an unattended stand: full screen on every
 // desktop and above other windows, and brought back whenever a visitor finds
-// a way to put it away (minimize, show desktop, another desktop).
+// a way to put it away (minimize, show desktop, another desktop, out of full
+// screen, moved or sized).
 //
 // On X11 the window manager owns all of that state: the window asks for it
 // with EWMH client messages and watches the properties the manager keeps
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -92,7 +94,12 @@ public:
             xcb_map_window(c_, self_);
             for (QWidget* d : dialogs()) xcb_map_window(c_, static_cast<xcb_window_t>(d->winId()));
             ask_state(NET_WM_STATE_REMOVE, atoms_.hidden, atoms_.shaded);
+            // Full screen in name but moved or sized away (xfwm4's move and
+            // resize keys): asking again changes nothing; out and back in
+            // is placed anew.
+            if (!covers_screen()) ask_state(NET_WM_STATE_REMOVE, atoms_.fullscreen, XCB_ATOM_NONE);
             ask_state(NET_WM_STATE_ADD, atoms_.fullscreen, atoms_.above);
+            asked_above_ = true;
             ask_state(NET_WM_STATE_ADD, atoms_.sticky, XCB_ATOM_NONE);
             send(self_, atoms_.net_wm_desktop, {kAllDesktops, kSourcePager});
         }
@@ -127,6 +134,20 @@ protected:
             case XCB_UNMAP_NOTIFY:
                 if (reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == self_) soon(kSettleMs);
                 break;
+            case XCB_CONFIGURE_NOTIFY:
+                if (reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == self_) soon(kSettleMs);
+                break;
+            case XCB_FOCUS_IN: {
+                // The window manager let go of the keyboard: its menu, or a
+                // move or size by keys, is over, and what it left is to be
+                // undone afresh.
+                auto* f = reinterpret_cast<xcb_focus_in_event_t*>(e);
+                if (f->mode == XCB_NOTIFY_MODE_UNGRAB && retries_ > 0) {
+                    afresh();
+                    soon(kSettleMs);
+                }
+                break;
+            }
             default: break;
         }
         return false;
@@ -167,6 +188,37 @@ private:
         xcb_flush(c_);
     }
 
+    // What a visitor's escape changes, to tell a new one from the state the
+    // manager refused to change.
+    std::vector<int64_t> look() const {
+        QWidget* f = frame_;
+        const QRect g = f->geometry();
+        std::vector<int64_t> out = {f->isVisible(), static_cast<int64_t>(f->windowState()), g.x(), g.y(), g.width(),
+                                    g.height()};
+        if (!c_) return out;
+        for (xcb_window_t w : {self_, root_})
+            for (xcb_atom_t a : {atoms_.wm_state, atoms_.net_wm_desktop, atoms_.showing_desktop, atoms_.current_desktop})
+                for (uint32_t v : read_cardinals(c_, w, a)) out.push_back(v);
+        const std::vector<uint32_t> state = read_cardinals(c_, self_, atoms_.net_wm_state);
+        for (xcb_atom_t a : {atoms_.hidden, atoms_.shaded, atoms_.fullscreen, atoms_.above, atoms_.sticky})
+            out.push_back(contains(state, a));
+        return out;
+    }
+
+    // To a pixel: a scaled screen may round its edges.
+    bool covers_screen() const {
+        QScreen* screen = frame_ ? frame_->screen() : nullptr;
+        if (!screen) return true;
+        const QRect g = frame_->geometry(), s = screen->geometry();
+        return std::abs(g.left() - s.left()) <= 1 && std::abs(g.top() - s.top()) <= 1 &&
+               std::abs(g.right() - s.right()) <= 1 && std::abs(g.bottom() - s.bottom()) <= 1;
+    }
+
+    void afresh() {
+        retries_ = 0;
+        refused_.clear();
+    }
+
     void soon(int ms) {
         // Tests see the answer when they next process events.
         if (backend().process.test_mode) ms = 0;
@@ -182,40 +234,61 @@ private:
     }
 
     // What is wrong now; nothing when the window shows as it should.
-    bool put_away() const {
+    // Missing "above" alone is put apart: xfwm4 keeps a full-screen window
+    // in a layer of its own and refuses it.
+    enum Wrong { kRight, kNotAbove, kAway };
+    Wrong put_away() const {
         QWidget* f = frame_;
-        if (!f) return false;
+        if (!f) return kRight;
         if (!f->isVisible() || (f->windowState() & Qt::WindowMinimized) || !(f->windowState() & Qt::WindowFullScreen))
-            return true;
-        if (!c_ || !window_manager_running()) return false;
+            return kAway;
+        if (!c_ || !window_manager_running()) return kRight;
+        if (!covers_screen()) return kAway;
         auto iconic = [this](xcb_window_t w) {
             std::vector<uint32_t> s = read_cardinals(c_, w, atoms_.wm_state);
             return !s.empty() && s[0] == kIconicState;
         };
-        if (iconic(self_)) return true;
+        if (iconic(self_)) return kAway;
         for (QWidget* d : dialogs())
-            if (iconic(static_cast<xcb_window_t>(d->winId()))) return true;
+            if (iconic(static_cast<xcb_window_t>(d->winId()))) return kAway;
         std::vector<uint32_t> showing = read_cardinals(c_, root_, atoms_.showing_desktop);
-        if (!showing.empty() && showing[0] != 0) return true;
+        if (!showing.empty() && showing[0] != 0) return kAway;
         std::vector<uint32_t> state = read_cardinals(c_, self_, atoms_.net_wm_state);
-        if (contains(state, atoms_.hidden) || contains(state, atoms_.shaded) || !contains(state, atoms_.fullscreen) ||
-            !contains(state, atoms_.above))
-            return true;
+        if (contains(state, atoms_.hidden) || contains(state, atoms_.shaded) || !contains(state, atoms_.fullscreen))
+            return kAway;
         // Some managers say "every desktop" with the state, openbox with
         // the desktop number alone.
         std::vector<uint32_t> desktop = read_cardinals(c_, self_, atoms_.net_wm_desktop);
-        return !contains(state, atoms_.sticky) && !(desktop.size() == 1 && desktop[0] == kAllDesktops);
+        if (!contains(state, atoms_.sticky) && !(desktop.size() == 1 && desktop[0] == kAllDesktops)) return kAway;
+        return contains(state, atoms_.above) ? kRight : kNotAbove;
     }
 
     void check() {
         if (!frame_) return;
-        const bool wrong = put_away();
+        Wrong how = put_away();
+        // Still without it after asking: refused, not taken away.
+        if (how == kNotAbove && (above_refused_ || asked_above_)) {
+            above_refused_ = true;
+            how = kRight;
+        }
+        asked_above_ = false;
+        const bool wrong = how != kRight;
         if (!wrong && !force_) {
-            retries_ = 0;
+            afresh();
             return;
         }
         force_ = false;
-        if (wrong && ++retries_ > kMaxRetries) return;  // until the next change
+        if (wrong && retries_ >= kMaxRetries) {
+            // Refused: asked again once it looks otherwise, a visitor's new
+            // escape.
+            std::vector<int64_t> seen = look();
+            if (refused_.empty() || seen == refused_) {
+                refused_ = std::move(seen);
+                return;
+            }
+            afresh();
+        }
+        if (wrong) ++retries_;
         bring_back();
         soon(kVerifyMs);
     }
@@ -249,7 +322,9 @@ private:
     xcb_window_t self_ = 0, root_ = 0;
     Atoms atoms_{};
     bool force_ = false;
+    bool asked_above_ = false, above_refused_ = false;
     int retries_ = 0;
+    std::vector<int64_t> refused_;
 };
 
 // One task window, one keeper; it goes with the window.

@@ -407,6 +407,9 @@ void HIDE_STILL_POINTER(int32_t still_ms);
 // `modifiers` KM_* flags. A closed window's chords are dropped.
 enum : uint16_t { KM_SHIFT = 1, KM_CONTROL = 2, KM_ALT = 4 };
 void SET_KEY_COMMAND(WINDOW win, int16_t ch, uint16_t modifiers, int16_t tag);
+// The same, and on X11 heard on the whole display as well: whatever window
+// has the keyboard, and while `win` is hidden or minimized.
+void SET_DISPLAY_KEY_COMMAND(WINDOW win, int16_t ch, uint16_t modifiers, int16_t tag);
 // Closes the open modal dialogs and messages as their Cancel (or Escape)
 // would, and any open menu; a print job's progress is left to the job.
 void DISMISS_DIALOGS();
