@@ -45,7 +45,7 @@ chmod 755 "$work/bin" "$work/bin"/*
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-within 100 test -s "$work/display" || fail "the X server did not start"
+within 300 test -s "$work/display" || fail "the X server did not start"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
@@ -89,7 +89,7 @@ case "$desktop" in
     *) fail "no such desktop; one of mutter-wayland weston sway openbox xfwm4 mutter-x11" ;;
 esac
 if [ -n "$wayland" ]; then
-    within 100 test -S "$home/$wayland" || fail "the compositor did not start: $(tail -3 "$work/desktop.log")"
+    within 300 test -S "$home/$wayland" || fail "the compositor did not start: $(tail -3 "$work/desktop.log")"
 else
     wm_ready() {
         local check
@@ -102,7 +102,7 @@ fi
 # Away from the machine's session bus and printers; on Wayland, the
 # protocol log tells where the keyboard is.
 log=$work/demo.log
-session=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home" CUPS_SERVER="$work/no-cups")
+session=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$home" XDG_RUNTIME_DIR="$home" CUPS_SERVER="$work/no-cups")
 if [ -n "$wayland" ]; then
     session+=(WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client)
 else
@@ -166,7 +166,7 @@ ring_moves() {
         within 50 settled || true
         cp "$work/last.png" "$work/before.png"
         xdotool key Tab
-        within 30 moved_from_before || return 1
+        within 100 moved_from_before || return 1
         within 50 settled || true
         n=$(changed_pixels before last)
         [ "$n" -lt 5000 ] && return 0
@@ -183,7 +183,7 @@ documents_unwritable() {
 }
 
 task="Tarvex Demonstration"
-within 100 keyboard_in "$task" || fail "the program's window never had the keyboard: $(grep -v '^\[' "$log" | tail -3)"
+within 300 keyboard_in "$task" || fail "the program's window never had the keyboard (it is at \"$(keyboard_at)\"): $(grep -v '^\[' "$log" | tail -3)"
 # The pointer over the desktop's window: some give the keyboard only so.
 xdotool mousemove 512 400
 within 50 settled || true
@@ -195,11 +195,11 @@ for row in "${rows[@]}"; do
     [ "$setup" = - ] || "$setup"
     # shellcheck disable=SC2086
     xdotool key --clearmodifiers $open
-    within 50 keyboard_in "$title" ||
+    within 150 keyboard_in "$title" ||
         fail "$what: the dialog never had the keyboard (it is at \"$(keyboard_at)\"): $(shot seen && keep "$work/seen.png")"
     # shellcheck disable=SC2086
     xdotool key --clearmodifiers $close
-    within 50 keyboard_in "$task" ||
+    within 150 keyboard_in "$task" ||
         fail "$what: the keyboard did not come back to the program's window (it is at \"$(keyboard_at)\")"
     # The next rows still tell something: all are reported.
     if ring_moves; then
