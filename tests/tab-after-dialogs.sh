@@ -103,6 +103,16 @@ fi
 # protocol log tells where the keyboard is.
 log=$work/demo.log
 session=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$home" XDG_RUNTIME_DIR="$home" CUPS_SERVER="$work/no-cups")
+# A sanitizer build keeps its options, its leak suppressions where the
+# program's user can read them.
+for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -z "${!v:-}" ] || session+=("$v=${!v}")
+done
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]] && [ -r "${BASH_REMATCH[1]}" ]; then
+    cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+    chmod 644 "$work/lsan.supp"
+    session=("${session[@]/${BASH_REMATCH[1]}/$work/lsan.supp}")
+fi
 if [ -n "$wayland" ]; then
     session+=(WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client)
 else
