@@ -7,6 +7,7 @@
 // bounces through the controls being closed or rests on nothing.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <algorithm>
 
 #include "backend.h"
@@ -103,7 +104,10 @@ private:
         if ((active && active->isVisible()) || QApplication::activeModalWidget() || !task || !task->outer ||
             !task->outer->isVisible() || !last || !last->isVisible() || !last->isEnabled())
             return;
-        task->outer->activateWindow();
+        // Qt's Wayland activation reads its focus window's platform window,
+        // which a menu that has just closed no longer has: it would crash.
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (!on_wayland() || !focus || focus->handle()) task->outer->activateWindow();
         last->setFocus(Qt::ActiveWindowFocusReason);
     }
 

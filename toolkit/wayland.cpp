@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,23 +53,32 @@ Compositor& asked_compositor() {
 // Tells the compositor a dialog is modal each time it shows: Qt gives a
 // window a new surface whenever it is shown again. It must be told before
 // the first frame, when the compositor places the window: as soon as the
-// dialog shows, at the latest when it is first exposed.
+// dialog shows, at the latest when it is first exposed. Its window is
+// taken once Qt has made it for the show: winId() would make the owner's
+// children native too, and the task window's updates, the keyboard's
+// ring among them, would no longer reach mutter's screen.
 class ModalMark : public QObject {
 public:
-    explicit ModalMark(QWindow* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    explicit ModalMark(QWidget* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
 
     void mark() {
-        if (gtk_surface_ || !window_->isVisible()) return;
+        QWindow* window = dialog_->windowHandle();
+        if (gtk_surface_ || !window || !window->isVisible()) return;
         Compositor& c = compositor();
         QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-        auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window_));
+        auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
         if (surface && c.module) gtk_surface_ = c.module->mark_modal(c.link, surface);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Expose && window_->isExposed()) mark();
-        if (e->type() == QEvent::Hide) forget();
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == dialog_ && e->type() == QEvent::Show && dialog_->windowHandle() != window_) {
+            if (window_) window_->removeEventFilter(this);
+            window_ = dialog_->windowHandle();
+            if (window_) window_->installEventFilter(this);
+        }
+        if (watched == window_ && e->type() == QEvent::Expose && window_->isExposed()) mark();
+        if (watched == window_ && e->type() == QEvent::Hide) forget();
         return false;
     }
 
@@ -78,7 +88,8 @@ private:
         gtk_surface_ = nullptr;
     }
 
-    QWindow* window_;
+    QWidget* dialog_;
+    QPointer<QWindow> window_;
     gtk_surface1* gtk_surface_ = nullptr;
 };
 
@@ -96,11 +107,8 @@ bool own_window_frames() {
 
 void mark_modal(QWidget* dialog) {
     if (!asked_compositor().offers.modal_marks) return;
-    dialog->winId();
-    QWindow* window = dialog->windowHandle();
-    if (!window) return;
-    auto* mark = own_child<ModalMark>(window);
-    if (!mark) mark = new ModalMark(window);
+    auto* mark = own_child<ModalMark>(dialog);
+    if (!mark) mark = new ModalMark(dialog);
     // Run once the dialog shows, before anything else waiting then.
     QMetaObject::invokeMethod(
         mark, [mark] { mark->mark(); }, Qt::QueuedConnection);
