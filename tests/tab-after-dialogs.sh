@@ -187,9 +187,10 @@ ring_moves() {
 open_document() {
     press alt+f Return
 }
+# A folder nobody can print into, root included: a link to itself.
 documents_unwritable() {
     rm -rf "$home/Documents"
-    "${as_user[@]}" touch "$home/Documents"
+    "${as_user[@]}" ln -s Documents "$home/Documents"
 }
 
 task="Tarvex Demonstration"

@@ -171,11 +171,12 @@ QString chosen_folder(QString text) {
 }
 
 // The folder a job prints into: the one chosen, or the folder of the file
-// chosen; a name not there yet is a folder to be made.
+// chosen; a name not there yet is a folder to be made. The documents
+// folder is taken as it is: a file in its place is told, not gone round.
 QString job_folder(const PRINT_RCD* rcd) {
-    const QString folder = folder_of(rcd);
-    const QFileInfo fi(folder);
-    return fi.exists() && !fi.isDir() ? fi.absolutePath() : folder;
+    if (rcd->folder.isEmpty()) return documents_folder();
+    const QFileInfo fi(rcd->folder);
+    return fi.exists() && !fi.isDir() ? fi.absolutePath() : rcd->folder;
 }
 
 // Puts the printer back as the user set it up: no output file, on the
