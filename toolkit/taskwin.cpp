@@ -243,7 +243,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     // With no window manager to hand it the keyboard, the window takes it
     // itself: it is the only one there.
     if (WinRec* shown = find_window_quiet(win); !managed && shown && shown->outer && shown->outer->isVisible())
-        shown->outer->activateWindow();
+        activate_window(shown->outer);
     if (b.program.quit_pending) {
         b.program.quit_pending = false;
         deliver_quit(false);

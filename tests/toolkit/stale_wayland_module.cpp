@@ -4,8 +4,8 @@
 
 namespace {
 
-const WaylandModule table{WAYLAND_MODULE_VERSION + VERSION_STEP, sizeof(WaylandModule) + SIZE_STEP, nullptr, nullptr,
-                          nullptr};
+const WaylandModule table{
+    WAYLAND_MODULE_VERSION + VERSION_STEP, sizeof(WaylandModule) + SIZE_STEP, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
