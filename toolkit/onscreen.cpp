@@ -76,8 +76,10 @@ public:
         if (on_wayland()) {
             wayland_ = true;
             QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+                had_keyboard_ = had_keyboard_ || s == Qt::ApplicationActive;
                 if (s != Qt::ApplicationActive) soon(kSettleMs);
             });
+            had_keyboard_ = keyboard_here();
         }
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
@@ -218,7 +220,9 @@ private:
             return true;
         // weston maximizes a full-screen window and keeps it full screen too,
         // laid out as maximized.
-        if (wayland_) return (f->windowState() & Qt::WindowMaximized) || !keyboard_here();
+        // The keyboard is missed only once it has come: a window just shown
+        // may wait for it.
+        if (wayland_) return (f->windowState() & Qt::WindowMaximized) || (had_keyboard_ && !keyboard_here());
         if (!c_ || !window_manager_running()) return false;
         auto iconic = [this](xcb_window_t w) {
             std::vector<uint32_t> s = read_cardinals(c_, w, atoms_.wm_state);
@@ -282,6 +286,7 @@ private:
     Atoms atoms_{};
     bool force_ = false;
     bool wayland_ = false;
+    bool had_keyboard_ = false;
     int retries_ = 0;
 };
 
