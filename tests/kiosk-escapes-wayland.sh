@@ -32,6 +32,7 @@ fail() {
     echo "$name: $*" >&2
     [ -n "${shot:-}" ] && [ -f "$shot" ] && echo "$name: what showed: $(keep "$shot")" >&2
     [ -f "${runtime:-}/compositor.log" ] && echo "$name: the compositor's log: $(keep "$runtime/compositor.log")" >&2
+    [ -f "${log:-}" ] && echo "$name: the program's protocol log: $(keep "$log")" >&2
     exit 1
 }
 note() { echo "$name: $*"; }
@@ -96,6 +97,9 @@ start_compositor() {
             # only from its own path: a copy without them takes its place,
             # seen by kwin alone.
             [ -x "$work/kwin_wayland" ] || cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+            mkdir -p "$runtime/home/.config"
+            rm -f "$runtime/home/.config/kglobalshortcutsrc"
+            [ "$settings" = stand ] && stand_settings kwin >"$runtime/home/.config/kglobalshortcutsrc"
             socket=tarvex-escapes
             "${session[@]}" unshare -m sh -c "mount --bind '$work/kwin_wayland' /usr/bin/kwin_wayland &&
                 exec dbus-run-session -- /usr/bin/kwin_wayland --x11-display '$DISPLAY' --socket $socket \
@@ -259,8 +263,10 @@ case "$compositor" in
         stand_keys=("super+2" "super+shift+2" "super+shift+e")
         ;;
     kwin)
-        back_keys=("super+Next" "alt+F3 n" "super+d" "alt+F4" "super+Down" "super+Up" "alt+Tab")
-        stand_keys=()
+        back_keys=("super+Next" "alt+F3 n" "alt+F4" "super+Down" "super+Up" "alt+Tab")
+        # kwin 6 shows the desktop by suspending the window: it is told
+        # nothing it could answer.
+        stand_keys=("super+d")
         ;;
     weston)
         back_keys=("super+shift+m" "super+shift+f" "super+Tab")
