@@ -122,7 +122,8 @@ start_compositor() {
         *) fail "no such compositor: $compositor" ;;
     esac
     # The pointer over the compositor's window: the keyboard goes where it is.
-    xdotool mousemove $((width / 2)) $((height / 2))
+    pointer_x=$((width / 2))
+    xdotool mousemove "$pointer_x" $((height / 2))
 }
 
 # kwin runs below the processes that start it; its own process, and the
@@ -150,16 +151,22 @@ start_demo() {
 }
 
 shot=$work/shot.png
-# Whether the show fills the screen: the menu bar across the top, and the
-# window's grey in both bottom corners of the output (a screen the
-# compositor leaves empty is black). Slides differ; these do not.
+# Whether the show fills the screen: the menu bar and toolbar across the top
+# as they were at the start (not pushed down by a frame, nor under one),
+# and the window's grey in both bottom corners of the output (a screen the
+# compositor leaves empty, or a window not painted, is black). Slides
+# differ; these do not.
+top_band=56
 show_on_screen() {
     import -window root -crop "${width}x${height}+0+0" +repage "$shot" 2>/dev/null || return 1
-    local bar left right
-    bar=$(convert "$shot" -crop "${width}x18+0+0" -format "%[fx:mean]" info:)
+    local left right changed
     left=$(convert "$shot" -crop "8x8+0+$((height - 8))" -format "%[fx:mean]" info:)
     right=$(convert "$shot" -crop "8x8+$((width - 8))+$((height - 8))" -format "%[fx:mean]" info:)
-    awk -v b="$bar" -v l="$left" -v r="$right" 'BEGIN { exit !(b > 0.85 && l > 0.3 && r > 0.3) }'
+    awk -v l="$left" -v r="$right" 'BEGIN { exit !(l > 0.3 && r > 0.3) }' || return 1
+    [ -f "$work/top.png" ] || return 0
+    changed=$(convert "$shot" -crop "${width}x${top_band}+0+0" +repage miff:- |
+        compare -metric AE -fuzz 10% - "$work/top.png" null: 2>&1) || true
+    [ "${changed%%.*}" -lt $((width * top_band / 30)) ] 2>/dev/null
 }
 
 alive() { kill -0 "$demo_pid" 2>/dev/null; }
@@ -180,8 +187,18 @@ demo_ended() {
     fail "$1: the program ended (exit code $code): $(grep -v '^\[' "$log" | tail -3)"
 }
 
+# The show up, with a menu bar across the top; what the top looks like then
+# is what it must look like each time the show is back.
 ready() {
-    within 300 show_on_screen || { alive || demo_ended "at start"; fail "the show never filled the screen"; }
+    rm -f "$work/top.png"
+    within 300 sh -c "import -window root -crop ${width}x18+0+0 +repage '$work/bar.png' 2>/dev/null &&
+        [ \$(convert '$work/bar.png' -format '%[fx:mean>0.85]' info:) = 1 ]" && within 300 show_on_screen || {
+        alive || demo_ended "at start"
+        fail "the show never filled the screen"
+    }
+    synced
+    show_on_screen
+    convert "$shot" -crop "${width}x${top_band}+0+0" +repage "$work/top.png"
 }
 
 configures() { grep -c 'xdg_toplevel[@#][0-9]*\.configure(' "$log" || true; }
@@ -221,6 +238,9 @@ escape_comes_back() {
         fail "$keys: the show was not back on screen within a second"
     }
     t=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
+    # Still there once all that was sent has been handled.
+    synced
+    show_on_screen || fail "$keys: the show came back but did not stay"
     note "$keys: back after ${t} s"
 }
 
@@ -269,7 +289,7 @@ case "$compositor" in
         stand_keys=("super+d")
         ;;
     weston)
-        back_keys=("super+shift+m" "super+shift+f" "super+Tab")
+        back_keys=("super+shift+f" "super+shift+m" "super+Tab")
         # Kill, and the end of weston itself: nothing a program can undo.
         stand_keys=("super+k" "ctrl+alt+BackSpace" "super+shift+m" "super+shift+f" "super+Page_Up")
         ;;
