@@ -43,7 +43,8 @@ Xvfb -displayfd 3 -screen 0 "$((width + 100))x$((height + 100))x24" -nolisten tc
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 within 100 test -s "$work/display" || fail "the X server did not start: $(tail -3 "$work/xvfb.log")"
-export DISPLAY=:$(head -1 "$work/display")
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
 within 100 xdpyinfo >/dev/null 2>&1 || fail "the X server did not start: $(tail -3 "$work/xvfb.log")"
 
 # Runs as nobody where the script is root (sway needs it; the others do not

@@ -218,10 +218,9 @@ private:
         if (!f) return false;
         if (!f->isVisible() || (f->windowState() & Qt::WindowMinimized) || !(f->windowState() & Qt::WindowFullScreen))
             return true;
-        // weston maximizes a full-screen window and keeps it full screen too,
-        // laid out as maximized.
-        // The keyboard is missed only once it has come: a window just shown
-        // may wait for it.
+        // On Wayland also maximized over full screen (weston keeps both and
+        // lays the window out as maximized), or without the keyboard once it
+        // had it: a window just shown may still wait for it.
         if (wayland_) return (f->windowState() & Qt::WindowMaximized) || (had_keyboard_ && !keyboard_here());
         if (!c_ || !window_manager_running()) return false;
         auto iconic = [this](xcb_window_t w) {

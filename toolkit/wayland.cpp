@@ -2,9 +2,9 @@
 // connection: whether it draws the windows' frames (xdg-decoration),
 // GNOME's shell protocol, through which mutter learns that a dialog is
 // modal and then centres it over its parent, and xdg-activation, through
-// which a window asks for the front and the keyboard. The asking is done by the
-// Wayland module (wayland_module.h), opened only here, on Wayland, so that
-// starting on X11 loads nothing more.
+// which a window asks for the front and the keyboard. The asking is done by
+// the Wayland module (wayland_module.h), opened only here, on Wayland, so
+// that starting on X11 loads nothing more.
 #include "qt_gaps.h"
 // Qt's display and a window's surface: no public call gives the surface.
 #if XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE
