@@ -246,15 +246,15 @@ escape_comes_back() {
 }
 
 # Waits until the compositor has handled all input sent so far: the
-# pointer moved after it reaches the program.
+# pointer moved after it reaches the program (as an enter, the first time).
 pointer_x=$((width / 2))
 synced() {
     local moves
-    moves=$(grep -c 'wl_pointer[@#][0-9]*\.motion(' "$log" || true)
+    moves=$(grep -c 'wl_pointer[@#][0-9]*\.\(motion\|enter\)(' "$log" || true)
     pointer_x=$((pointer_x == width / 2 ? width / 2 + 7 : width / 2))
     xdotool mousemove "$pointer_x" $((height / 2))
     alive || demo_ended "after the key"
-    within 30 sh -c "[ \$(grep -c 'wl_pointer[@#][0-9]*\\.motion(' '$log') -gt $moves ]" ||
+    within 30 sh -c "[ \$(grep -c 'wl_pointer[@#][0-9]*\\.\\(motion\\|enter\\)(' '$log') -gt $moves ]" ||
         fail "the compositor did not pass the pointer on"
 }
 
