@@ -204,23 +204,33 @@ ready() {
 
 configures() { grep -c 'xdg_toplevel[@#][0-9]*\.configure(' "$log" || true; }
 
-# The keys of one escape, as xdotool names them, a space between presses.
+# The keys of one escape, as xdotool names them, a space between presses:
+# all but the last, each once it has shown (the compositor's menu drawn,
+# sway's bar started). Sets $start as the last one goes.
+screen_changed() {
+    import -window root -crop "${width}x${height}+0+0" +repage "$work/now.png" 2>/dev/null &&
+        ! compare -metric AE "$work/now.png" "$work/before.png" null: 2>/dev/null
+}
+key_shown() { nag_up || screen_changed; }
 press() {
-    local k
-    for k in $1; do
+    local presses k
+    read -ra presses <<<"$1"
+    for k in "${presses[@]:0:${#presses[@]}-1}"; do
+        import -window root -crop "${width}x${height}+0+0" +repage "$work/before.png"
         xdotool key --clearmodifiers "$k"
-        sleep 0.3
+        within 20 key_shown || fail "$1: $k did nothing to be seen"
     done
+    start=$(date +%s.%N)
+    xdotool key --clearmodifiers "${presses[-1]}"
 }
 
 # Presses the keys and sees what follows: the show gone (from the screen, or
 # the window told of a change), then back within a second. Prints the
 # seconds from the key until the show was back.
 escape_comes_back() {
-    local keys=$1 before start gone="" t
+    local keys=$1 before gone="" t
     show_on_screen || fail "$keys: the show was not on screen before the key"
     before=$(configures)
-    start=$(date +%s.%N)
     press "$keys"
     for _ in $(seq 1 20); do
         alive || demo_ended "$keys"
@@ -301,20 +311,23 @@ if [ "$mode" = menu-loop ]; then
     start_compositor default
     start_demo
     ready
+    import -window root -crop 110x34+2+20 +repage "$work/toolbar.png"
     # File in the menu bar, Info on the toolbar (it opens and closes a
-    # document, in turn).
+    # document, in turn). The menu drops over the toolbar's first buttons.
+    menu_open() {
+        import -window root -crop 110x34+2+20 +repage "$work/menu.png" 2>/dev/null &&
+            ! compare -metric AE "$work/menu.png" "$work/toolbar.png" null: 2>/dev/null
+    }
     loop() {
         local round
         for round in $(seq 1 20); do
             xdotool mousemove 19 9 click 1
-            sleep 0.2
+            within 30 menu_open || fail "$1, round $round: the File menu did not open"
             xdotool key Escape
             xdotool mousemove 159 37 click 1
-            sleep 0.2
+            synced
             alive || demo_ended "$1, round $round"
         done
-        synced
-        alive || demo_ended "$1, at the end"
     }
     loop idle
     # The program and a busy loop share one core.
