@@ -357,8 +357,9 @@ void offer_maximize(QWidget* window, bool offer);
 bool own_window_frames();
 void mark_modal(QWidget* dialog);
 // A top-level window asked to the front with the keyboard. On Wayland only
-// one whose surface is there, through xdg-activation where offered: Qt's
-// own asking can crash while a popup closes.
+// one whose surface is there, and through Qt only while the window the
+// keyboard was in has its surface too (Qt's asking crashes on one a popup
+// left without), else through xdg-activation (wayland.cpp).
 void activate_window(QWidget* top);
 // Where Qt would draw the frame, a top-level window made frameless with a
 // title strip of its own across its top, before its native window is made:

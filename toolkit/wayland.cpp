@@ -127,14 +127,15 @@ void activate_window(QWidget* top) {
     QWindow* window = top->windowHandle();
     wl_surface* surface = live_surface(window);
     if (!surface || !window->isExposed()) return;
-    Compositor& c = asked_compositor();
-    if (c.module && c.offers.activation) {
-        c.module->activate(c.link, surface);
+    // Qt asks through the window the keyboard was last in, with the serial
+    // of the last input, which lets more compositors grant it; but a popup
+    // closing can leave that window without its platform window, and Qt
+    // then crashes. Then the module asks, for this window alone.
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!QApplication::activePopupWidget() && (!focus || focus == window || live_surface(focus))) {
+        top->activateWindow();
         return;
     }
-    // Qt's own asking goes through the window the keyboard was last in,
-    // which a popup closing leaves without its platform window.
-    QWindow* focus = QGuiApplication::focusWindow();
-    if (QApplication::activePopupWidget() || (focus && focus != window && !live_surface(focus))) return;
-    top->activateWindow();
+    Compositor& c = asked_compositor();
+    if (c.module && c.offers.activation) c.module->activate(c.link, surface);
 }
