@@ -246,9 +246,6 @@ private:
         if (!frame_) return;
         const bool wrong = put_away();
         if (!wrong && !force_) {
-            // Back in full screen from a frame Qt drew meanwhile (weston),
-            // Qt's new buffer holds only what was due to be painted.
-            if (wayland_ && retries_ > 0) repaint_all();
             retries_ = 0;
             return;
         }
@@ -256,11 +253,6 @@ private:
         if (wrong && ++retries_ > kMaxRetries) return;  // until the next change
         bring_back();
         soon(wayland_ ? kWaylandVerifyMs : kVerifyMs);
-    }
-
-    void repaint_all() {
-        frame_->update();
-        for (QWidget* w : frame_->findChildren<QWidget*>()) w->update();
     }
 
     void end_showing_desktop() {
