@@ -38,7 +38,7 @@ constexpr int kSettleMs = 150;
 constexpr int kVerifyMs = 600;
 // A Wayland compositor answers an activation at once or never: the next
 // step, showing anew, need not wait as long.
-constexpr int kWaylandVerifyMs = 250;
+constexpr int kWaylandVerifyMs = 150;
 constexpr int kMaxRetries = 3;
 
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
