@@ -39,6 +39,7 @@ packages=(
     qt6-base-private-dev libwayland-dev  # Qt's Wayland connection, for the compositor's protocols
     libwayland-bin                    # ... whose code wayland-scanner makes from their descriptions
     mutter                            # ... and dialogs made modal for GNOME's compositor
+    kwin-wayland kwin-style-breeze    # ... and a visitor's escapes under kwin (same names on 12 and 13)
     imagemagick                       # screenshots
     poppler-utils                     # reading printed PDFs back in tests
     strace                            # holding a PDF write in fsync to kill the program there

@@ -363,6 +363,11 @@ void offer_maximize(QWidget* window, bool offer);
 // compositor that centres those over their parent (mutter).
 bool own_window_frames();
 void mark_modal(QWidget* dialog);
+// A top-level window asked to the front with the keyboard. On Wayland only
+// one whose surface is there, and through Qt only while the window the
+// keyboard was in has its surface too (Qt's asking crashes on one a popup
+// left without), else through xdg-activation (wayland.cpp).
+void activate_window(QWidget* top);
 // Where Qt would draw the frame, a top-level window made frameless with a
 // title strip of its own across its top, before its native window is made:
 // its title, a close box, and a minimize box when asked. Returns the strip's

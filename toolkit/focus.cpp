@@ -50,7 +50,7 @@ void focus_window(WINDOW win, Qt::FocusReason reason) {
     }
     // The top-level window around it is the one the keyboard goes to.
     QWidget* top = rec->client->window();
-    if (top && top->isVisible() && !top->isActiveWindow()) top->activateWindow();
+    if (top && top->isVisible() && !top->isActiveWindow()) activate_window(top);
 }
 
 // Ctrl+F6 forward, Ctrl+Shift+F6 back, wherever the keyboard is in the
@@ -101,13 +101,10 @@ private:
         QWidget* last = last_;
         // A window that has just gone may still count as the active one.
         QWidget* active = QApplication::activeWindow();
-        if ((active && active->isVisible()) || QApplication::activeModalWidget() || !task || !task->outer ||
-            !task->outer->isVisible() || !last || !last->isVisible() || !last->isEnabled())
+        if ((active && active->isVisible()) || QApplication::activePopupWidget() || QApplication::activeModalWidget() ||
+            !task || !task->outer || !task->outer->isVisible() || !last || !last->isVisible() || !last->isEnabled())
             return;
-        // Qt's Wayland activation reads its focus window's platform window,
-        // which a menu that has just closed no longer has: it would crash.
-        QWindow* focus = QGuiApplication::focusWindow();
-        if (!on_wayland() || !focus || focus->handle()) task->outer->activateWindow();
+        activate_window(task->outer);
         last->setFocus(Qt::ActiveWindowFocusReason);
     }
 

@@ -7,7 +7,12 @@
 // with EWMH client messages and watches the properties the manager keeps
 // (WM_STATE, _NET_WM_STATE, _NET_WM_DESKTOP on the window,
 // _NET_SHOWING_DESKTOP and _NET_CURRENT_DESKTOP on the root). Elsewhere
-// only Qt's own full-screen and minimized states are there to keep.
+// only Qt's own full-screen and minimized states are there to keep, and on
+// Wayland the keyboard: xdg-shell tells a window neither that it was
+// minimized nor that it is on a workspace not shown, only that it lost the
+// keyboard. There the window asks for full screen and the keyboard again,
+// and where the compositor will not give it (kwin after a minimize), it
+// shows anew: a new window is mapped where the visitor is, in front.
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -33,6 +38,9 @@ constexpr int kSettleMs = 150;
 // After an answer, a look whether it took; a manager that refuses is not
 // asked over and over.
 constexpr int kVerifyMs = 600;
+// A Wayland compositor answers an activation at once or never: the next
+// step, showing anew, need not wait as long.
+constexpr int kWaylandVerifyMs = 150;
 constexpr int kMaxRetries = 3;
 
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
@@ -67,6 +75,14 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { check(); });
         if (QWindow* handle = frame->windowHandle())
             QObject::connect(handle, &QWindow::windowStateChanged, this, [this] { soon(kSettleMs); });
+        if (on_wayland()) {
+            wayland_ = true;
+            QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+                had_keyboard_ = had_keyboard_ || s == Qt::ApplicationActive;
+                if (s != Qt::ApplicationActive) soon(kSettleMs);
+            });
+            had_keyboard_ = keyboard_here();
+        }
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
             c_ = x11->connection();
@@ -84,8 +100,19 @@ public:
         QWidget* f = frame_;
         if (!f) return;
         if (c_) end_showing_desktop();
-        if (f->windowState() & Qt::WindowMinimized || !f->isVisible() || !(f->windowState() & Qt::WindowFullScreen))
-            f->setWindowState((f->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+        // On Wayland a window still away after one asking is shown anew, and
+        // so is one maximized over full screen: weston 10 answers
+        // unset_maximized with a size the window cannot keep to, and ends
+        // the connection.
+        const bool anew = wayland_ && ((f->windowState() & Qt::WindowMaximized) || (retries_ > 1 && !keyboard_here()));
+        const Qt::WindowStates away = wayland_ ? Qt::WindowMinimized | Qt::WindowMaximized : Qt::WindowMinimized;
+        if (anew) {
+            f->hide();
+            f->setWindowState((f->windowState() & ~away) | Qt::WindowFullScreen);
+            f->show();
+        } else if (f->windowState() & away || !f->isVisible() || !(f->windowState() & Qt::WindowFullScreen)) {
+            f->setWindowState((f->windowState() & ~away) | Qt::WindowFullScreen);
+        }
         if (!f->isVisible()) f->show();
         if (c_) {
             // Mapping an iconic window is how ICCCM asks for it back, also
@@ -107,7 +134,7 @@ public:
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* front = modal && modal->isVisible() ? modal : f;
         if (modal && modal != f) modal->raise();
-        front->activateWindow();
+        activate_window(front);
         if (c_)
             send(static_cast<xcb_window_t>(front->winId()), atoms_.active_window, {kSourcePager, XCB_CURRENT_TIME, 0});
         if (c_) xcb_flush(c_);
@@ -233,6 +260,10 @@ private:
         return out;
     }
 
+    // Whether one of the program's windows has the keyboard; a popup or a
+    // dialog of its own keeps it in the program.
+    bool keyboard_here() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
     // What is wrong now; nothing when the window shows as it should.
     // Missing "above" alone is put apart: xfwm4 keeps a full-screen window
     // in a layer of its own and refuses it.
@@ -242,6 +273,11 @@ private:
         if (!f) return kRight;
         if (!f->isVisible() || (f->windowState() & Qt::WindowMinimized) || !(f->windowState() & Qt::WindowFullScreen))
             return kAway;
+        // On Wayland also maximized over full screen (weston keeps both and
+        // lays the window out as maximized), or without the keyboard once it
+        // had it: a window just shown may still wait for it.
+        if (wayland_)
+            return (f->windowState() & Qt::WindowMaximized) || (had_keyboard_ && !keyboard_here()) ? kAway : kRight;
         if (!c_ || !window_manager_running()) return kRight;
         if (!covers_screen()) return kAway;
         auto iconic = [this](xcb_window_t w) {
@@ -290,7 +326,7 @@ private:
         }
         if (wrong) ++retries_;
         bring_back();
-        soon(kVerifyMs);
+        soon(wayland_ ? kWaylandVerifyMs : kVerifyMs);
     }
 
     void end_showing_desktop() {
@@ -323,6 +359,8 @@ private:
     Atoms atoms_{};
     bool force_ = false;
     bool asked_above_ = false, above_refused_ = false;
+    bool wayland_ = false;
+    bool had_keyboard_ = false;
     int retries_ = 0;
     std::vector<int64_t> refused_;
 };
@@ -362,5 +400,5 @@ void BRING_BACK_WINDOW(WINDOW win) {
     if (frame->windowState() & Qt::WindowMinimized) frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
     frame->show();
     frame->raise();
-    frame->activateWindow();
+    activate_window(frame);
 }

@@ -111,7 +111,9 @@
 
 // A customized frame that asks for a minimize box loses "frameless".
 // Without the workaround tests/smoke-wayland.sh (no frame of Qt's own)
-// fails on 6.4.2 and 6.8.2. titlestrip.cpp.
+// fails on 6.4.2 and 6.8.2. titlestrip.cpp. A kiosk's frame loses it too,
+// minimize box or not (tests/kiosk-escapes-wayland.sh, weston's
+// Super+Shift+F, on both): taskwin.cpp.
 #ifndef XVT_QT_GAP_FRAMELESS_DROPPED
 #define XVT_QT_GAP_FRAMELESS_DROPPED 1
 #endif

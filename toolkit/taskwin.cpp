@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "backend.h"
+#include "qt_gaps.h"
 
 namespace {
 
@@ -192,6 +193,16 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     // Full screen, it shows no frame at all; a window the user may not size
     // would show a maximize box that does nothing.
     if (!(flags & (WSF_FULL_SCREEN | WSF_SIZE))) add_title_strip(frame, flags & WSF_ICONIZABLE);
+    // Nor where Qt would draw it, once a compositor takes full screen away
+    // (weston): Qt's frame coming and going left all below the menu bar
+    // unpainted.
+    if ((flags & WSF_FULL_SCREEN) && own_window_frames()) {
+#if XVT_QT_GAP_FRAMELESS_DROPPED
+        frame->setWindowFlags((frame->windowFlags() & ~Qt::CustomizeWindowHint) | Qt::FramelessWindowHint);
+#else
+        frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
+#endif
+    }
     frame->setWindowTitle(latin1(b.program.task_title.c_str()));
     // The default icon id: the program's icon resource is picked up unasked.
     QPixmap icon(QStringLiteral(":/icons/%1.bmp").arg(kDefaultIconId));
@@ -244,7 +255,7 @@ void XVTWI_XVT_SYSTEM(uint32_t, EVENT_HANDLER task_eh, const XVT_CONFIG* config)
     // With no window manager to hand it the keyboard, the window takes it
     // itself: it is the only one there.
     if (WinRec* shown = find_window_quiet(win); !managed && shown && shown->outer && shown->outer->isVisible())
-        shown->outer->activateWindow();
+        activate_window(shown->outer);
     if (b.program.quit_pending) {
         b.program.quit_pending = false;
         deliver_quit(false);

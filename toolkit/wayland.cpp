@@ -1,9 +1,10 @@
 // What a Wayland compositor offers beyond xdg-shell, asked on Qt's own
-// connection: whether it draws the windows' frames (xdg-decoration), and
+// connection: whether it draws the windows' frames (xdg-decoration),
 // GNOME's shell protocol, through which mutter learns that a dialog is
-// modal and then centres it over its parent. The asking is done by the
-// Wayland module (wayland_module.h), opened only here, on Wayland, so that
-// starting on X11 loads nothing more.
+// modal and then centres it over its parent, and xdg-activation, through
+// which a window asks for the front and the keyboard. The asking is done by
+// the Wayland module (wayland_module.h), opened only here, on Wayland, so
+// that starting on X11 loads nothing more.
 #include "qt_gaps.h"
 // Qt's display and a window's surface: no public call gives the surface.
 #if XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE
@@ -12,6 +13,7 @@
 #error "a public way to a window's wl_surface is not written yet"
 #endif
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -93,6 +95,14 @@ private:
     gtk_surface1* gtk_surface_ = nullptr;
 };
 
+// A window's surface, where Qt still has one: a window hidden, or one whose
+// platform window has gone, has none.
+wl_surface* live_surface(QWindow* window) {
+    if (!window || !window->handle() || !window->isVisible()) return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window)) : nullptr;
+}
+
 }  // namespace
 
 const WaylandModule* load_wayland_module(const char* file) {
@@ -112,4 +122,26 @@ void mark_modal(QWidget* dialog) {
     // Run once the dialog shows, before anything else waiting then.
     QMetaObject::invokeMethod(
         mark, [mark] { mark->mark(); }, Qt::QueuedConnection);
+}
+
+void activate_window(QWidget* top) {
+    if (!top) return;
+    if (!on_wayland()) {
+        top->activateWindow();
+        return;
+    }
+    QWindow* window = top->windowHandle();
+    wl_surface* surface = live_surface(window);
+    if (!surface || !window->isExposed()) return;
+    // Qt asks through the window the keyboard was last in, with the serial
+    // of the last input, which lets more compositors grant it; but a popup
+    // closing can leave that window without its platform window, and Qt
+    // then crashes. Then the module asks, for this window alone.
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!QApplication::activePopupWidget() && (!focus || focus == window || live_surface(focus))) {
+        top->activateWindow();
+        return;
+    }
+    Compositor& c = asked_compositor();
+    if (c.module && c.offers.activation) c.module->activate(c.link, surface);
 }

@@ -6,14 +6,18 @@
 #include <wayland-client.h>
 
 #include <cstring>
+#include <string>
 
 #include "gtk-shell-client.h"
+#include "xdg-activation-v1-client.h"
 
 struct WaylandCompositor {
     wl_display* display;
     wl_event_queue* queue;
     gtk_shell1* gtk_shell = nullptr;
     uint32_t gtk_shell_name = 0;
+    xdg_activation_v1* activation = nullptr;
+    uint32_t activation_name = 0;
     bool decorates = false;
 };
 
@@ -23,6 +27,7 @@ void on_global(void* data, wl_registry*, uint32_t name, const char* interface, u
     auto* c = static_cast<WaylandCompositor*>(data);
     if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) c->decorates = true;
     if (std::strcmp(interface, gtk_shell1_interface.name) == 0) c->gtk_shell_name = name;
+    if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) c->activation_name = name;
 }
 void on_global_remove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registry_listener{on_global, on_global_remove};
@@ -38,8 +43,11 @@ WaylandCompositor* ask(wl_display* display, WaylandOffers* offers) {
     if (c->gtk_shell_name)
         c->gtk_shell =
             static_cast<gtk_shell1*>(wl_registry_bind(registry, c->gtk_shell_name, &gtk_shell1_interface, 1));
+    if (c->activation_name)
+        c->activation = static_cast<xdg_activation_v1*>(
+            wl_registry_bind(registry, c->activation_name, &xdg_activation_v1_interface, 1));
     wl_registry_destroy(registry);
-    *offers = {c->decorates, c->gtk_shell != nullptr};
+    *offers = {c->decorates, c->gtk_shell != nullptr, c->activation != nullptr};
     return c;
 }
 
@@ -57,7 +65,37 @@ void forget(gtk_surface1* mark) {
     if (mark) gtk_surface1_destroy(mark);
 }
 
-const WaylandModule table{WAYLAND_MODULE_STAMP, ask, mark_modal, forget};
+struct Token {
+    std::string text;
+    bool done = false;
+};
+void on_token(void* data, xdg_activation_token_v1*, const char* token) {
+    auto* t = static_cast<Token*>(data);
+    t->text = token ? token : "";
+    t->done = true;
+}
+const xdg_activation_token_v1_listener token_listener{on_token};
+
+bool activate(WaylandCompositor* c, wl_surface* surface) {
+    if (!c->activation || !surface) return false;
+    wl_display_dispatch_queue_pending(c->display, c->queue);
+    Token token;
+    xdg_activation_token_v1* asking = xdg_activation_v1_get_activation_token(c->activation);
+    xdg_activation_token_v1_add_listener(asking, &token_listener, &token);
+    xdg_activation_token_v1_set_surface(asking, surface);
+    xdg_activation_token_v1_commit(asking);
+    // The token comes in answer to the commit; a compositor gone quiet
+    // leaves the window where it is.
+    for (int i = 0; i < 4 && !token.done; ++i)
+        if (wl_display_roundtrip_queue(c->display, c->queue) < 0) break;
+    xdg_activation_token_v1_destroy(asking);
+    if (!token.done || token.text.empty()) return false;
+    xdg_activation_v1_activate(c->activation, token.text.c_str(), surface);
+    wl_display_flush(c->display);
+    return true;
+}
+
+const WaylandModule table{WAYLAND_MODULE_STAMP, ask, mark_modal, forget, activate};
 
 }  // namespace
 

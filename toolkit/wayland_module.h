@@ -14,11 +14,12 @@ struct gtk_surface1;
 struct WaylandCompositor;  // the compositor as the module knows it
 
 // Changed with any change to the table, its functions or WaylandOffers.
-constexpr uint32_t WAYLAND_MODULE_VERSION = 2;
+constexpr uint32_t WAYLAND_MODULE_VERSION = 3;
 
 struct WaylandOffers {
     bool decorates;    // xdg-decoration: it may draw the windows' frames
     bool modal_marks;  // GNOME's shell: it learns which dialogs are modal
+    bool activation;   // xdg-activation: a window may ask for the front and the keyboard
 };
 
 struct WaylandModule {
@@ -29,6 +30,11 @@ struct WaylandModule {
     // A dialog's surface told it is modal; the mark lasts as long as the surface.
     gtk_surface1* (*mark_modal)(WaylandCompositor*, wl_surface*);
     void (*forget)(gtk_surface1*);
+    // The surface asked to the front with the keyboard, with a token of its
+    // own asking; false where the compositor offers no activation or gave
+    // no token. Touches nothing of Qt's, so it is safe while Qt's windows
+    // come and go.
+    bool (*activate)(WaylandCompositor*, wl_surface*);
 };
 
 // It shares no records with the program.

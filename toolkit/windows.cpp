@@ -211,7 +211,7 @@ void SET_FRONT_WINDOW(WINDOW win) {
         return;
     }
     rec->outer->raise();
-    if (rec->outer->isWindow()) rec->outer->activateWindow();
+    if (rec->outer->isWindow()) activate_window(rec->outer);
 }
 
 void INVALIDATE_RECT(WINDOW win, const RCT* rct) {

@@ -9,6 +9,7 @@ const WaylandModule table{{WAYLAND_MODULE_STAMP.version + VERSION_STEP, WAYLAND_
                            WAYLAND_MODULE_STAMP.shared + SHARED_STEP},
                           nullptr,
                           nullptr,
+                          nullptr,
                           nullptr};
 
 }  // namespace
