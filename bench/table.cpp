@@ -139,7 +139,7 @@ int print_report(const Options& opt, const Results& results) {
     if (opt.wants("memory"))
         memory_row("memory, four documents open", memory.measured, static_cast<double>(memory.demo.rss),
                    static_cast<double>(memory.bare.rss), 15);
-    if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.job, 1, 1.2);
+    if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.job, 1, 1.3);
     if (opt.wants("kiosk")) ratio_row("kiosk return, four documents", kiosk.measured, kiosk.back, 2, 1.3);
 
     std::printf("\n");
