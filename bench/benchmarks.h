@@ -67,6 +67,12 @@ struct IdleCost {
     double screen_changes = 0;                              // damage seen on its display
     std::vector<std::pair<std::string, double>> by_thread;  // wake-ups by thread name
     int threads_gone = 0;                                   // ended during the run: their switches are lost
+
+    // The scheduler's count where it holds every thread: the clock ticks,
+    // 10 ms each and cut off at both ends, are off by up to 20 ms a run,
+    // half of what feh spends in ten minutes.
+    bool cpu_to_the_ns() const { return sched_ms >= 0 && threads_gone == 0; }
+    double cpu_judged() const { return cpu_to_the_ns() ? sched_ms : cpu_ms; }
 };
 // The program in kiosk mode, its watchdog on, against feh showing the same
 // ten slides, both at once, each on a private Xvfb of its own.

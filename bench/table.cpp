@@ -130,7 +130,7 @@ int print_report(const Options& opt, const Results& results) {
     if (opt.wants("idle")) {
         const KioskIdleResult& k = results.kiosk_idle;
         per_minute_row("kiosk wake-ups a minute (feh)", k.measured, k.demo.wakeups, k.feh.wakeups, 0, "");
-        per_minute_row("kiosk CPU a minute (feh)", k.measured, k.demo.cpu_ms, k.feh.cpu_ms, 1, "ms");
+        per_minute_row("kiosk CPU a minute (feh)", k.measured, k.demo.cpu_judged(), k.feh.cpu_judged(), 2, "ms");
     }
     if (opt.wants("review")) {
         ratio_row("open review to first paint", documents.opened, documents.open, 2);
@@ -195,8 +195,11 @@ int print_report(const Options& opt, const Results& results) {
             "feh -D 20 on :%d at the same time; per minute:\n",
             k.minutes, k.displays[0], k.watchdog_pings, k.displays[1]);
         for (const auto& [name, c] : {std::pair<const char*, const IdleCost*>{"tarvex_demo", &k.demo}, {"feh", &k.feh}})
-            std::printf("  %-12s wake-ups by thread: %s; CPU %.2f ms as the scheduler counts it; %.1f screen changes\n",
-                        name, by_thread_text(*c).c_str(), c->sched_ms, c->screen_changes);
+            std::printf(
+                "  %-12s wake-ups by thread: %s; CPU %.2f ms as the scheduler counts it, %.1f ms in clock ticks%s; "
+                "%.1f screen changes\n",
+                name, by_thread_text(*c).c_str(), c->sched_ms, c->cpu_ms,
+                c->cpu_to_the_ns() ? "" : " (judged on the ticks)", c->screen_changes);
     }
 
     if (!failures().empty()) {
