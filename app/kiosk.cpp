@@ -2,6 +2,7 @@
 // the show once they walk away.
 #include "kiosk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +23,21 @@ namespace {
 constexpr const char* PROGRAM = "tarvex_demo";
 
 struct KioskState {
+    WINDOW task = 0;
     int32_t idle_timer = 0;
     uint32_t inputs_seen = 0;  // the input count at start or at the last return
 };
 KioskState state;
 bool idle_given = false;
+
+int32_t idle_ms() { return kiosk_settings.idle_seconds * 1000; }
+
+// One wake-up when it is due, not a look every so often: the machine at a
+// stand sleeps between slides.
+void arm_idle_timer(int32_t due_in_ms) {
+    if (state.idle_timer) KILL_TIMER(state.idle_timer);
+    state.idle_timer = state.task ? SET_TIMER(state.task, std::max<int32_t>(due_in_ms, 1)) : 0;
+}
 
 // Whole seconds in the accepted range, nothing else on the line.
 bool read_seconds(const char* text, int32_t* seconds) {
@@ -107,8 +118,9 @@ void kiosk_start(WINDOW task) {
     SET_DISPLAY_KEY_COMMAND(task, 'q', KM_CONTROL | KM_ALT, MENU_STAFF_QUIT);
     HIDE_STILL_POINTER(KIOSK_POINTER_STILL_MS);
     state = KioskState{};
-    state.idle_timer = SET_TIMER(task, KIOSK_CHECK_MS);
+    state.task = task;
     state.inputs_seen = GET_INPUT_COUNT();
+    arm_idle_timer(idle_ms() - GET_IDLE_TIME());
     KEEP_ON_SCREEN(task, true);
     SERVICE_READY(task);
 }
@@ -123,25 +135,37 @@ void kiosk_stop() {
 bool kiosk_timer(int32_t id) {
     if (!kiosk_mode() || id == 0 || id != state.idle_timer) return false;
     // Only once per visit: with nobody there since the last return, the
-    // show is left to run.
-    if (GET_INPUT_COUNT() == state.inputs_seen || GET_IDLE_TIME() < kiosk_settings.idle_seconds * 1000) return true;
+    // show is left to run, and whoever comes next has the whole idle time.
+    if (GET_INPUT_COUNT() == state.inputs_seen) {
+        arm_idle_timer(idle_ms());
+        return true;
+    }
+    if (int32_t idle = GET_IDLE_TIME(); idle < idle_ms()) {
+        arm_idle_timer(idle_ms() - idle);
+        return true;
+    }
     if (print_window != 0) {
         // The job finishes first; a message in its way would hold it for
         // good.
         DISMISS_DIALOGS();
+        arm_idle_timer(KIOSK_PRINT_WAIT_MS);
         return true;
     }
     kiosk_return_to_show();
     return true;
 }
 
+int32_t kiosk_idle_timer() { return kiosk_mode() ? state.idle_timer : 0; }
+
 void kiosk_return_to_show() {
     state.inputs_seen = GET_INPUT_COUNT();
     DISMISS_DIALOGS();
     for (WINDOW w : document_windows()) close_document(w);
     restart_show();
+    if (!kiosk_mode()) return;
+    arm_idle_timer(idle_ms());
     // A visitor may have put the window away: the show is for the next one.
-    if (kiosk_mode()) BRING_BACK_WINDOW(task_window());
+    BRING_BACK_WINDOW(task_window());
 }
 
 bool kiosk_command(WINDOW task, int16_t tag) {

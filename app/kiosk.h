@@ -7,7 +7,7 @@
 
 constexpr int32_t KIOSK_IDLE_DEFAULT = 90;  // seconds
 constexpr int32_t KIOSK_IDLE_MIN = 10, KIOSK_IDLE_MAX = 3600;
-constexpr int32_t KIOSK_CHECK_MS = 1000;          // how often the idle time is looked at
+constexpr int32_t KIOSK_PRINT_WAIT_MS = 1000;     // a due return looks again this soon while a job prints
 constexpr int32_t KIOSK_POINTER_STILL_MS = 3000;  // the pointer hides after this
 constexpr int16_t MENU_STAFF_QUIT = 690;          // the staff's chord, Ctrl+Alt+Q
 
@@ -33,6 +33,10 @@ void kiosk_stop();
 // A task-window timer: true when it was the kiosk's own, whether or not it
 // brought the show back.
 bool kiosk_timer(int32_t id);
+// The kiosk's own timer, 0 when none. It is due when the idle time runs
+// out, counted from the last input it knows of; input does not move it, so
+// when it comes due it looks at the last input and waits for the rest.
+int32_t kiosk_idle_timer();
 // A menu command the kiosk answers itself (a refused one, or the staff's
 // chord): true when it did. The chord closes `task`, ending the program.
 bool kiosk_command(WINDOW task, int16_t tag);

@@ -376,8 +376,10 @@ BareBitmap first_slide_pixels() {
     return b;
 }
 
-bool write_first_slide(const std::string& path) {
-    QFile in(QStringLiteral(":/bitmaps/300.bmp")), out(QString::fromStdString(path));
+bool write_first_slide(const std::string& path) { return write_slide(0, path); }
+
+bool write_slide(int slide, const std::string& path) {
+    QFile in(QStringLiteral(":/bitmaps/%1.bmp").arg(300 + slide)), out(QString::fromStdString(path));
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
     QByteArray data = in.readAll();
     return out.write(data) == data.size();

@@ -108,3 +108,5 @@ BareBitmap first_slide_pixels();
 
 // Writes the first slide's bitmap file, as compiled in, to `path`.
 bool write_first_slide(const std::string& path);
+// The same for slide `slide` (0 to 9).
+bool write_slide(int slide, const std::string& path);

@@ -58,6 +58,33 @@ struct IdleResult {
 };
 IdleResult bench_idle(const Options& opt);
 
+// What one program costs while a show runs by itself, per minute: wake-ups
+// as the kernel counts them (context switches of all its threads) and CPU
+// time (idle.cpp).
+struct IdleCost {
+    bool measured = false;
+    double wakeups = 0, cpu_ms = 0, sched_ms = -1;
+    double screen_changes = 0;                              // damage seen on its display
+    std::vector<std::pair<std::string, double>> by_thread;  // wake-ups by thread name
+    int threads_gone = 0;                                   // ended during the run: their switches are lost
+
+    // The scheduler's count where it holds every thread: the clock ticks,
+    // 10 ms each and cut off at both ends, are off by up to 20 ms a run,
+    // half of what feh spends in ten minutes.
+    bool cpu_to_the_ns() const { return sched_ms >= 0 && threads_gone == 0; }
+    double cpu_judged() const { return cpu_to_the_ns() ? sched_ms : cpu_ms; }
+};
+// The program in kiosk mode, its watchdog on, against feh showing the same
+// ten slides, both at once, each on a private Xvfb of its own.
+struct KioskIdleResult {
+    bool measured = false;
+    double minutes = 0;
+    int displays[2] = {-1, -1};
+    IdleCost demo, feh;
+    double watchdog_pings = 0;  // per minute
+};
+KioskIdleResult bench_kiosk_idle(const Options& opt);
+
 // One slide advance, in this process (slide.cpp).
 struct AdvanceResult {
     bool measured = false;
@@ -95,6 +122,7 @@ struct Results {
     X11Result x11;
     MemoryResult memory;
     IdleResult idle;
+    KioskIdleResult kiosk_idle;
     AdvanceResult advance;
     DocumentsResult documents;
     PrintResult print;

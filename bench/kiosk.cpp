@@ -34,10 +34,7 @@ KioskResult bench_kiosk(const Options& opt) {
         for (const DocumentKind& d : DOCUMENTS) driver::press(d.button);
         return document_windows().size() == DOCUMENT_COUNT;
     };
-    int32_t look = 0;
-    for (const XVT_TEST_TIMER& t : xvt_test_timers(task))
-        if (t.interval_ms == KIOSK_CHECK_MS) look = t.id;
-    if (!look || !open_all()) {
+    if (!kiosk_idle_timer() || !open_all()) {
         fail("kiosk mode has no timer of its own, or the four documents did not open");
         return res;
     }
@@ -62,7 +59,7 @@ KioskResult bench_kiosk(const Options& opt) {
             long paints = paint_events();
             auto t0 = std::chrono::steady_clock::now();
             if (is_demo) {
-                xvt_test_fire_timer(look);
+                xvt_test_fire_timer(kiosk_idle_timer());
                 xvt_test_process_events();
             } else {
                 bare.close_all();

@@ -4,7 +4,8 @@
 // because a goal was missed.
 //
 //   tarvex_bench [--demo PATH] [--bare PATH] [--display N] [--iterations N]
-//                [--rounds N] [--runs N] [--doc-iterations N] [--only LINE,...]
+//                [--rounds N] [--runs N] [--doc-iterations N] [--kiosk-minutes N]
+//                [--only LINE,...]
 //   tarvex_bench --child demo|fair|slide --report-fd FD   (start-up runs, internal)
 //   tarvex_bench --child demo-docs --report-fd FD   (memory runs, internal)
 //   tarvex_bench --child bare-docs --report-fd FD LAYOUT
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     r.x11 = opt.wants("x11") ? bench_startup_x11(opt) : X11Result{};
     r.memory = opt.wants("memory") ? bench_memory() : MemoryResult{};
     r.idle = opt.wants("idle") ? bench_idle(opt) : IdleResult{};
+    r.kiosk_idle = opt.wants("idle") ? bench_kiosk_idle(opt) : KioskIdleResult{};
     bool in_process = opt.wants("slide") || opt.wants("review") || opt.wants("print");
     bool started = in_process && start_demo(argc, argv);
     r.advance = started && opt.wants("slide") ? bench_advance(opt) : AdvanceResult{};

@@ -114,10 +114,13 @@ int parse_options(int argc, char** argv, Options& opt) {
                 std::fprintf(stderr, "tarvex_bench: --display wants a display number\n");
                 return 2;
             }
-        } else if ((a == "--iterations" || a == "--rounds" || a == "--runs" || a == "--doc-iterations") && has_value) {
+        } else if ((a == "--iterations" || a == "--rounds" || a == "--runs" || a == "--doc-iterations" ||
+                    a == "--kiosk-minutes") &&
+                   has_value) {
             int& target = a == "--iterations"       ? opt.iterations
                           : a == "--rounds"         ? opt.rounds
                           : a == "--doc-iterations" ? opt.doc_iterations
+                          : a == "--kiosk-minutes"  ? opt.kiosk_minutes
                                                     : opt.runs;
             if (!parse_int(argv[++i], target)) {
                 std::fprintf(stderr, "tarvex_bench: %s wants a positive number\n", a.c_str());
@@ -138,7 +141,7 @@ int parse_options(int argc, char** argv, Options& opt) {
         } else {
             std::fprintf(stderr,
                          "usage: tarvex_bench [--demo PATH] [--bare PATH] [--display N] [--iterations N] [--rounds N] "
-                         "[--runs N] [--doc-iterations N] [--only LINE,...]\n");
+                         "[--runs N] [--doc-iterations N] [--kiosk-minutes N] [--only LINE,...]\n");
             return 2;
         }
     }

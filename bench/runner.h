@@ -21,6 +21,7 @@ struct Options {
     int rounds = 5;
     int runs = 15;                  // start-up runs per side
     int doc_iterations = 20;        // review openings, font changes and prints per round and side
+    int kiosk_minutes = 2;          // the kiosk's idle cost measured over this, beside feh's
     std::vector<std::string> only;  // the lines to run; all when empty
 
     bool wants(const char* line) const {

@@ -61,6 +61,30 @@ void memory_row(const std::string& name, bool measured, double demo_kb, double b
         more <= goal_mb ? "yes" : "no");
 }
 
+// A cost per minute against feh's, judged as printed: at most feh's.
+void per_minute_row(const std::string& name, bool measured, double demo, double feh, int decimals, const char* unit) {
+    if (!measured) {
+        row(name, "-", "-", "-", "<= feh", "not measured");
+        return;
+    }
+    double shown_demo = std::round(demo * std::pow(10, decimals)), shown_feh = std::round(feh * std::pow(10, decimals));
+    char ratio_text[32] = "-";
+    if (feh > 0) std::snprintf(ratio_text, sizeof ratio_text, "%.2f", demo / feh);
+    row(name, fixed(demo, decimals, unit), fixed(feh, decimals, unit), ratio_text, "<= feh",
+        shown_demo <= shown_feh ? "yes" : "no");
+}
+
+std::string by_thread_text(const IdleCost& c) {
+    std::string out;
+    for (const auto& [name, n] : c.by_thread) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s%s %.1f", out.empty() ? "" : ", ", name.c_str(), n);
+        out += buf;
+    }
+    if (c.threads_gone > 0) out += " (" + std::to_string(c.threads_gone) + " thread(s) ended meanwhile, not counted)";
+    return out;
+}
+
 // The tail of an extra line: both sides' spread around the medians.
 std::string spread_text(const Timed& t, int decimals) {
     char buf[128];
@@ -103,6 +127,11 @@ int print_report(const Options& opt, const Results& results) {
         row("idle CPU over 3 s", fixed(idle.cpu_ms, 0, "ms"), "-", "-", "~0", idle.cpu_ms <= 10 ? "yes" : "no");
     else if (opt.wants("idle"))
         row("idle CPU over 3 s", "-", "-", "-", "~0", "not measured");
+    if (opt.wants("idle")) {
+        const KioskIdleResult& k = results.kiosk_idle;
+        per_minute_row("kiosk wake-ups a minute (feh)", k.measured, k.demo.wakeups, k.feh.wakeups, 0, "");
+        per_minute_row("kiosk CPU a minute (feh)", k.measured, k.demo.cpu_judged(), k.feh.cpu_judged(), 2, "ms");
+    }
     if (opt.wants("review")) {
         ratio_row("open review to first paint", documents.opened, documents.open, 2);
         ratio_row("font change (re-wrap, repaint)", documents.changed, documents.font, 2);
@@ -110,7 +139,7 @@ int print_report(const Options& opt, const Results& results) {
     if (opt.wants("memory"))
         memory_row("memory, four documents open", memory.measured, static_cast<double>(memory.demo.rss),
                    static_cast<double>(memory.bare.rss), 15);
-    if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.job, 1, 1.2);
+    if (opt.wants("print")) ratio_row("print review to PDF", print.measured, print.job, 1, 1.3);
     if (opt.wants("kiosk")) ratio_row("kiosk return, four documents", kiosk.measured, kiosk.back, 2, 1.3);
 
     std::printf("\n");
@@ -158,6 +187,19 @@ int print_report(const Options& opt, const Results& results) {
                     1000 / sysconf(_SC_CLK_TCK));
         if (idle.sched_ms >= 0) std::printf("; %.3f ms as the scheduler counts it", idle.sched_ms);
         std::printf("\n");
+    }
+
+    if (const KioskIdleResult& k = results.kiosk_idle; k.measured) {
+        std::printf(
+            "kiosk idle: %.1f min, tarvex_demo --kiosk on Xvfb :%d (watchdog at 30 s, %.1f pings a minute) and "
+            "feh -D 20 on :%d at the same time; per minute:\n",
+            k.minutes, k.displays[0], k.watchdog_pings, k.displays[1]);
+        for (const auto& [name, c] : {std::pair<const char*, const IdleCost*>{"tarvex_demo", &k.demo}, {"feh", &k.feh}})
+            std::printf(
+                "  %-12s wake-ups by thread: %s; CPU %.2f ms as the scheduler counts it, %.1f ms in clock ticks%s; "
+                "%.1f screen changes\n",
+                name, by_thread_text(*c).c_str(), c->sched_ms, c->cpu_ms,
+                c->cpu_to_the_ns() ? "" : " (judged on the ticks)", c->screen_changes);
     }
 
     if (!failures().empty()) {

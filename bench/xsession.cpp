@@ -183,22 +183,28 @@ void ScreenWatch::reset() {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_->conn)) free(e);
 }
 
+bool ScreenWatch::take_damage(int64_t* at_ns) {
+    bool damaged = false;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_->conn)) {
+        if ((e->response_type & 0x7F) == c_->damage_event) damaged = true;
+        free(e);
+    }
+    if (damaged) {
+        if (at_ns) *at_ns = monotonic_ns();
+        // Re-armed before the screen is read, so that nothing drawn after
+        // the read goes unnoticed.
+        xcb_damage_subtract(c_->conn, c_->damage, XCB_NONE, XCB_NONE);
+        xcb_flush(c_->conn);
+    }
+    return damaged;
+}
+
+int ScreenWatch::fd() const { return c_ && c_->conn ? xcb_get_file_descriptor(c_->conn) : -1; }
+
 bool ScreenWatch::wait_for_damage(int timeout_ms, int64_t& at_ns) {
     int64_t until = monotonic_ns() + int64_t{timeout_ms} * 1000000;
     for (;;) {
-        bool damaged = false;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c_->conn)) {
-            if ((e->response_type & 0x7F) == c_->damage_event) damaged = true;
-            free(e);
-        }
-        if (damaged) {
-            at_ns = monotonic_ns();
-            // Re-armed before the screen is read, so that nothing drawn
-            // after the read goes unnoticed.
-            xcb_damage_subtract(c_->conn, c_->damage, XCB_NONE, XCB_NONE);
-            xcb_flush(c_->conn);
-            return true;
-        }
+        if (take_damage(&at_ns)) return true;
         int left = static_cast<int>((until - monotonic_ns()) / 1000000);
         if (left <= 0 || xcb_connection_has_error(c_->conn)) return false;
         pollfd p{xcb_get_file_descriptor(c_->conn), POLLIN, 0};

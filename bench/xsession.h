@@ -58,6 +58,11 @@ public:
     // Waits up to `timeout_ms` for something drawn; true when it was, with
     // `at_ns` the monotonic time its notice was read.
     bool wait_for_damage(int timeout_ms, int64_t& at_ns);
+    // Without waiting: whether something was drawn since the last look,
+    // and when its notice was read.
+    bool take_damage(int64_t* at_ns = nullptr);
+    // Readable when the server has something to say; -1 when not open.
+    int fd() const;
     // The screen's pixels in `r` as 0xRRGGBB; empty when it cannot be read.
     std::vector<uint32_t> read(const Rect& r);
 

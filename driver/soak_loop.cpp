@@ -179,10 +179,7 @@ bool idle_return(long n, std::string& problem) {
     for (long k = 0; k < 2 + n % 3; ++k)
         if (!open_doc(static_cast<int16_t>((n + k) % DOCUMENT_COUNT), problem)) return false;
     xvt_test_advance_input_clock(kiosk_settings.idle_seconds * 1000);
-    int32_t look = 0;
-    for (const XVT_TEST_TIMER& t : xvt_test_timers(task_window()))
-        if (t.interval_ms == KIOSK_CHECK_MS) look = t.id;
-    if (!look || !xvt_test_fire_timer(look)) {
+    if (!xvt_test_fire_timer(kiosk_idle_timer())) {
         problem = "the kiosk's timer did not fire";
         return false;
     }

@@ -75,16 +75,21 @@ void Backing::clear(QColor colour) {
     std::fill(drawn_.begin(), drawn_.end(), false);
 }
 
-QImage& Backing::paint_on(const QRect& area) {
+QImage& Backing::paint_on(const QRect& area, bool opaque) {
     const int top = std::max(0, area.top());
     const int bottom = std::min(static_cast<int>(drawn_.size()) - 1, area.bottom());
     const QRgb fill = colour_.rgb();
+    const int width = image_.width();
+    // The columns left to fill in a row: all of them, or those beside the area.
+    const int gap_from = opaque ? std::clamp(area.left() * ratio_, 0, width) : width;
+    const int gap_to = opaque ? std::clamp((area.right() + 1) * ratio_, gap_from, width) : width;
     for (int row = top; row <= bottom; ++row) {
         if (drawn_[static_cast<size_t>(row)]) continue;
         drawn_[static_cast<size_t>(row)] = true;
         for (int y = row * ratio_; y < (row + 1) * ratio_; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            std::fill(line, line + image_.width(), fill);
+            std::fill(line, line + gap_from, fill);
+            std::fill(line + gap_to, line + width, fill);
         }
     }
     return image_;

@@ -25,8 +25,9 @@ public:
     // Every pixel the clearing colour, at no cost per pixel.
     void clear(QColor colour);
     // The image to draw on within `area` (logical): its rows there hold the
-    // window's pixels. Drawing that strays from the area may be lost.
-    QImage& paint_on(const QRect& area);
+    // window's pixels. Drawing that strays from the area may be lost. An
+    // `opaque` drawing covers all of the area, which then needs no filling.
+    QImage& paint_on(const QRect& area, bool opaque = false);
     // Shows `area` (logical) of the picture.
     void show(QPainter& p, const QRect& area) const;
     QRgb pixel(QPoint logical) const;

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -18,6 +20,38 @@ uint32_t u32(const uchar* p) { return u16(p) | u16(p + 2) << 16; }
 constexpr size_t FILE_HEADER = 14;
 constexpr uint32_t BI_RGB = 0;
 constexpr int64_t MAX_SIDE = 32767;
+
+// A slide's pixels are let go once it is drawn, and the next slide's would
+// come fresh from the kernel, a fault a page: the last large block let go
+// is kept for the next picture. Small pictures (buttons) live for good and
+// come from the allocator as usual.
+constexpr size_t SPARE_FROM = 128 * 1024;
+
+struct Block {
+    uchar* at = nullptr;
+    size_t size = 0;
+};
+Block spare;
+
+void give_back(void* info) {
+    auto* block = static_cast<Block*>(info);
+    if (block->size > spare.size) std::swap(*block, spare);
+    std::free(block->at);
+    delete block;
+}
+
+QImage new_pixels(int width, int height) {
+    const size_t line = static_cast<size_t>(width) * 4, bytes = line * static_cast<size_t>(height);
+    if (bytes < SPARE_FROM) return QImage(width, height, QImage::Format_RGB32);
+    Block block;
+    if (spare.size >= bytes)
+        std::swap(block, spare);
+    else
+        block = {static_cast<uchar*>(std::malloc(bytes)), bytes};
+    if (!block.at) return {};
+    return QImage(block.at, width, height, static_cast<qsizetype>(line), QImage::Format_RGB32, give_back,
+                  new Block{block});
+}
 
 }  // namespace
 
@@ -55,7 +89,7 @@ QImage decode_bmp(QByteArrayView bytes) {
     std::array<std::array<QRgb, 2>, 256> pairs;
     for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = {table[i >> 4], table[i & 0xF]};
 
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    QImage image = new_pixels(static_cast<int>(width), static_cast<int>(height));
     if (image.isNull()) return {};
     uchar* first_row = image.bits();
     const auto row_bytes = static_cast<size_t>(image.bytesPerLine());

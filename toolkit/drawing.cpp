@@ -338,7 +338,7 @@ void WIN_PICTURE_DRAW(WINDOW win, PICTURE pic, const RCT* dest) {
     }
     QRect r = qrect(*dest);
     if (r.isEmpty()) return;
-    QPainter p(&rec->backing.paint_on(r));
+    QPainter p(&rec->backing.paint_on(r, !it->second.hasAlphaChannel()));
     p.drawImage(r, it->second);
     paint_now(rec, r);
 }

@@ -197,7 +197,10 @@ private:
         k.last_input = k.last_move = now();
         ++k.inputs;
         show_pointer();
-        if (k.still_ms > 0 && !backend().process.test_mode) pointer_timer_.start(k.still_ms);
+        // Not restarted at every move: when it comes due, it waits for the
+        // rest of the time from the last one.
+        if (k.still_ms > 0 && !backend().process.test_mode && !pointer_timer_.isActive())
+            pointer_timer_.start(k.still_ms);
     }
 
     void show_pointer() {

@@ -102,6 +102,10 @@ void announce_now() {
 void WIN_ANNOUNCE(WINDOW win, const char* text) {
     WinRec* rec = find_window(win);
     if (!rec || !rec->client || !text) return;
+    // With nobody listening there is nothing to tell and no timer to wake
+    // for. Not asked before the first frame: asking connects to the bus.
+    const Backend& b = backend();
+    if (!b.process.test_mode && b.windows.first_frame_up && !QAccessible::isActive()) return;
     backend().accessibility.announcements[win] = text;
     std::unique_ptr<QTimer>& quiet = backend().accessibility.quiet;
     if (!quiet) {

@@ -165,8 +165,7 @@ TEST_F(KioskAccessibilityTest, TheReturnToTheShowIsHeard) {
     press(CMD_INFO);
     heard();
     xvt_test_advance_input_clock(KIOSK_IDLE_DEFAULT * 1000);
-    for (const XVT_TEST_TIMER& t : xvt_test_timers(task))
-        if (t.interval_ms == KIOSK_CHECK_MS) xvt_test_fire_timer(t.id);
+    xvt_test_fire_timer(kiosk_idle_timer());
     xvt_test_process_events();
     ASSERT_EQ(doc(DOC_INFO), 0) << "the kiosk came back to the show";
     EXPECT_EQ(heard(), std::vector<std::string>{news_of(0)});

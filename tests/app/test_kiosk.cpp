@@ -28,12 +28,15 @@ protected:
     }
     virtual int32_t idle_seconds() const { return KIOSK_IDLE_DEFAULT; }
 
-    int32_t timer_of(int32_t interval) {
+    int32_t interval_of(int32_t id) {
         for (const XVT_TEST_TIMER& t : xvt_test_timers(task))
-            if (t.interval_ms == interval) return t.id;
+            if (t.id == id) return t.interval_ms;
         return 0;
     }
-    int32_t slide_timer() { return timer_of(SLIDE_INTERVAL_MS); }
+    int32_t slide_timer() {
+        int32_t id = slide_show.slide_timer;
+        return id && interval_of(id) == SLIDE_INTERVAL_MS ? id : 0;
+    }
     bool show_runs() { return slide_timer() != 0; }
 
     void tick_show() {
@@ -41,14 +44,46 @@ protected:
         xvt_test_process_events();
     }
 
-    // The kiosk looks at the clock once a second; this is one of its looks
-    // after `seconds` more without input.
+    // `seconds` more without input, then the kiosk's timer, due or not.
     void wait_idle(int32_t seconds) {
         xvt_test_advance_input_clock(seconds * 1000);
-        int32_t look = timer_of(KIOSK_CHECK_MS);
+        int32_t look = kiosk_idle_timer();
         ASSERT_NE(look, 0) << "the kiosk's timer runs";
         xvt_test_fire_timer(look);
         xvt_test_process_events();
+    }
+
+    // The input clock since SetUp, moved only by let_pass, and when the
+    // kiosk's timer was set going: enough to fire it when Qt would.
+    int64_t now_ms = 0, armed_at = 0;
+    int32_t armed_id = 0;
+    int fired = 0;
+
+    // `ms` pass as on a real clock: the kiosk's timer fires each time it
+    // comes due, and nothing else runs.
+    void let_pass(int64_t ms) {
+        const int64_t until = now_ms + ms;
+        for (;;) {
+            int32_t id = kiosk_idle_timer();
+            if (id != armed_id) armed_id = id, armed_at = now_ms;
+            int32_t every = interval_of(id);
+            ASSERT_GT(every, 0) << "the kiosk's timer runs";
+            const int64_t due = armed_at + every;
+            if (due > until) break;
+            xvt_test_advance_input_clock(static_cast<int32_t>(due - now_ms));
+            now_ms = armed_at = due;  // a timer not set anew goes round again
+            ASSERT_TRUE(xvt_test_fire_timer(id));
+            xvt_test_process_events();
+            ++fired;
+        }
+        xvt_test_advance_input_clock(static_cast<int32_t>(until - now_ms));
+        now_ms = until;
+    }
+
+    // A visitor's hand on the mouse, somewhere new each time.
+    void nudge_pointer() {
+        static int16_t x = 100;
+        xvt_test_mouse(task, E_MOUSE_MOVE, PNT{200, ++x});
     }
 
     std::vector<WINDOW> open_documents() {
@@ -140,6 +175,52 @@ TEST_F(KioskTest, WithNobodyThereTheShowIsLeftToRun) {
     tick_show();
     wait_idle(KIOSK_IDLE_DEFAULT * 2);
     EXPECT_EQ(slide_show.current_slide, 2);
+}
+
+// However a visitor comes and goes, the show comes back the idle time
+// after the last input and not a moment before; the kiosk wakes for that
+// at most once per input, not every so often.
+TEST_F(KioskTest, TheReturnComesTheIdleTimeAfterTheLastInput) {
+    constexpr int64_t idle = KIOSK_IDLE_DEFAULT * 1000;
+    struct Visit {
+        const char* what;
+        std::vector<int64_t> inputs;  // ms after the document opened
+    };
+    const Visit visits[] = {
+        {"nothing after opening", {}},
+        {"one move a while later", {30000}},
+        {"moves up to just before the first deadline", {20000, 60000, idle - 1}},
+        {"moves over several idle times", {50000, 130000, 210000, 280000}},
+        {"a move a moment after opening", {1}},
+    };
+    // Each visit starts where the last one's return left the show.
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.what);
+        const int64_t opened = now_ms;
+        const int fired_before = fired;
+        press(CMD_INFO);
+        ASSERT_NE(doc(DOC_INFO), 0);
+        int64_t last = opened;
+        for (int64_t at : v.inputs) {
+            let_pass(opened + at - now_ms);
+            ASSERT_NE(doc(DOC_INFO), 0) << "still open at " << at << " ms";
+            nudge_pointer();
+            last = opened + at;
+        }
+        let_pass(last + idle - 1 - now_ms);
+        EXPECT_NE(doc(DOC_INFO), 0) << "not a moment early";
+        let_pass(1);
+        expect_back_at_the_show();
+        EXPECT_LE(fired - fired_before, static_cast<int>(v.inputs.size()) + 1);
+    }
+}
+
+TEST_F(KioskTest, WithNobodyThereItWakesOnceAnIdleTimeAtMost) {
+    constexpr int64_t minutes = 10;
+    let_pass(minutes * 60 * 1000);
+    EXPECT_LE(fired, minutes * 60 / KIOSK_IDLE_DEFAULT + 1);
+    EXPECT_EQ(slide_show.current_slide, 0) << "no return: the show was left alone";
+    EXPECT_TRUE(show_runs());
 }
 
 TEST_F(KioskTest, AnOpenAboutBoxIsDismissedOnTheWayBack) {
@@ -323,7 +404,8 @@ TEST_F(DocumentTest, WithoutKioskNoChordNoHiddenPointerNoReturn) {
     xvt_test_process_events();
     EXPECT_EQ(GET_VALUE(0, ATTR_TASK_WINDOW), task);
     xvt_test_advance_input_clock(3600 * 1000);
-    for (const XVT_TEST_TIMER& t : xvt_test_timers()) EXPECT_NE(t.interval_ms, KIOSK_CHECK_MS);
+    EXPECT_EQ(kiosk_idle_timer(), 0);
+    for (const XVT_TEST_TIMER& t : xvt_test_timers()) EXPECT_EQ(t.interval_ms, SLIDE_INTERVAL_MS) << "the show's alone";
     EXPECT_FALSE(xvt_test_pointer_hidden());
     EXPECT_NE(doc(DOC_INFO), 0);
 }
