@@ -3,6 +3,34 @@
 # What a script calls itself in what it says; it may set its own.
 label=$(basename "$0" .sh)
 
+# Runs the script again on an X server of its own of the given size,
+# unless it already runs there: in_private_x 1024x768 "$@".
+in_private_x() {
+    local size=$1 flag
+    shift
+    flag=TARVEX_IN_X_$(basename "$0" .sh | tr -c 'A-Za-z0-9\n' _)
+    if [ -z "${!flag:-}" ]; then
+        # Two xvfb-run -a started together both take the first free
+        # display; each search starts somewhere else.
+        exec env "$flag=1" xvfb-run -a -n "${X_DISPLAY_FROM:-$((100 + $$ % 800))}" \
+            -s "-noreset -screen 0 ${size}x24" "$0" "$@"
+    fi
+    unset QT_QPA_PLATFORM
+}
+
+# Waits until a window manager runs: the root names a check window that
+# names itself (one left by the last manager names a window that is gone).
+# A busy machine may take its time: 30 s.
+wm_ready() {
+    local check
+    for _ in $(seq 1 300); do
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+        [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $check" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # A failure: one line that names the script and what went wrong, then what
 # the script's on_failure adds (what it saw), and exit code 1.
 fail() {

@@ -10,12 +10,9 @@ if ! command -v strace >/dev/null; then
     echo "print-crash: skipped: no strace (scripts/install-deps.sh installs it)"
     exit 77
 fi
-if [ -z "${CRASH_INSIDE_XVFB:-}" ]; then
-    exec env CRASH_INSIDE_XVFB=1 xvfb-run -a -n $((100 + ($$ + 400) % 800)) -s "-noreset -screen 0 1024x768x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
+in_private_x 1024x768 "$@"
 make_work
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 docs=$HOME/Documents

@@ -6,12 +6,9 @@
 set -euo pipefail
 demo=${1:?usage: print-setup-typing.sh path/to/tarvex_demo}
 
-if [ -z "${TYPING_INSIDE_XVFB:-}" ]; then
-    exec env TYPING_INSIDE_XVFB=1 xvfb-run -a -n $((100 + ($$ + 200) % 800)) -s "-noreset -screen 0 1024x768x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
+in_private_x 1024x768 "$@"
 make_work
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"

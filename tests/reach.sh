@@ -145,14 +145,7 @@ start_wm() {
     "$@" >/dev/null 2>&1 &
     wm=$!
     pids+=("$wm")
-    # Ready when the root names a check window that names itself.
-    local check
-    for _ in $(seq 1 300); do
-        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-        [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $check" && return 0
-        sleep 0.1
-    done
-    fail "the window manager did not start within 30 s"
+    wm_ready || fail "the window manager did not start within 30 s"
 }
 if start_wm openbox openbox; then
     reach_every_close_box || code=1

@@ -216,16 +216,7 @@ start_wm() {
     shift
     "$@" >/dev/null 2>&1 &
     wm=$!
-    # Ready when the root names a check window that names itself: one
-    # left by the last window manager names a window that is gone. A busy
-    # machine (the suite runs two tests at once) may take its time: 30 s.
-    local check
-    for _ in $(seq 1 300); do
-        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-        [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $check" && return 0
-        sleep 0.1
-    done
-    fail "the window manager did not start within 30 s"
+    wm_ready || fail "the window manager did not start within 30 s"
 }
 stop_wm() {
     local helpers

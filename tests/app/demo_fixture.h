@@ -3,6 +3,7 @@
 
 #include "demo.h"
 #include "driver.h"
+#include "kiosk.h"
 #include "support.h"
 
 class DemoTest : public ToolkitTest {
@@ -60,4 +61,21 @@ protected:
 
     WINDOW task = 0;
     int32_t button_pictures = 0;
+};
+
+// Any of the program's fixtures in kiosk mode: the settings given before
+// the program starts, and put back once it has ended.
+template <class Fixture>
+class InKiosk : public Fixture {
+protected:
+    void SetUp() override {
+        kiosk_settings = KioskSettings{true, idle_seconds()};
+        Fixture::SetUp();
+    }
+    void TearDown() override {
+        xvt_test_reset();
+        kiosk_settings = KioskSettings{};
+        Fixture::TearDown();
+    }
+    virtual int32_t idle_seconds() const { return KIOSK_IDLE_DEFAULT; }
 };

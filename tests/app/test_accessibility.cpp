@@ -147,18 +147,7 @@ TEST_F(AccessibilityTest, EachStepIsHeardOnceAndABurstOnlyByItsLast) {
     EXPECT_TRUE(heard().empty()) << "nothing told twice";
 }
 
-class KioskAccessibilityTest : public AccessibilityTest {
-protected:
-    void SetUp() override {
-        kiosk_settings = KioskSettings{true, KIOSK_IDLE_DEFAULT};
-        AccessibilityTest::SetUp();
-    }
-    void TearDown() override {
-        xvt_test_reset();
-        kiosk_settings = KioskSettings{};
-        AccessibilityTest::TearDown();
-    }
-};
+using KioskAccessibilityTest = InKiosk<AccessibilityTest>;
 
 TEST_F(KioskAccessibilityTest, TheReturnToTheShowIsHeard) {
     press(CMD_NEXT);

@@ -358,18 +358,7 @@ TEST_F(FocusTest, TheKeyboardAloneOpensChangesPrintsSwitchesAndClosesEveryDocume
     EXPECT_EQ(xvt_test_live_text_edits(), 1) << "only the caption's is left";
 }
 
-class KioskFocusTest : public FocusTest {
-protected:
-    void SetUp() override {
-        kiosk_settings = KioskSettings{true, KIOSK_IDLE_DEFAULT};
-        FocusTest::SetUp();
-    }
-    void TearDown() override {
-        xvt_test_reset();
-        kiosk_settings = KioskSettings{};
-        FocusTest::TearDown();
-    }
-};
+using KioskFocusTest = InKiosk<FocusTest>;
 
 TEST_F(KioskFocusTest, CtrlPIsRefusedAsThePrintButtonIsWithoutAPrinter) {
     if (std::getenv("TARVEX_CUPS_QUEUE")) GTEST_SKIP() << "a printer is set up";

@@ -15,18 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KioskTest : public DocumentTest {
+class KioskTest : public InKiosk<DocumentTest> {
 protected:
-    void SetUp() override {
-        kiosk_settings = KioskSettings{true, idle_seconds()};
-        DocumentTest::SetUp();
-    }
-    void TearDown() override {
-        xvt_test_reset();
-        kiosk_settings = KioskSettings{};
-        DocumentTest::TearDown();
-    }
-    virtual int32_t idle_seconds() const { return KIOSK_IDLE_DEFAULT; }
 
     int32_t interval_of(int32_t id) {
         for (const XVT_TEST_TIMER& t : xvt_test_timers(task))

@@ -374,18 +374,7 @@ TEST_F(ReachTest, AMinimizedWindowCountsForNothingAndOpensWhereTheViewMovedIt) {
 
 // The kiosk's full screen scrolls the same way, and its return to the show
 // takes the bars with the documents.
-class KioskReachTest : public ReachTest {
-protected:
-    void SetUp() override {
-        kiosk_settings = KioskSettings{true, KIOSK_IDLE_DEFAULT};
-        ReachTest::SetUp();
-    }
-    void TearDown() override {
-        xvt_test_reset();
-        kiosk_settings = KioskSettings{};
-        ReachTest::TearDown();
-    }
-};
+using KioskReachTest = InKiosk<ReachTest>;
 
 TEST_F(KioskReachTest, FullScreenNeedsBarsOnlyForWhatLiesBeyond) {
     press(CMD_INFO);
