@@ -160,7 +160,7 @@ struct TextEdits {
     TXEDIT next = 1;
 };
 
-// One print job at a time; its record is printing.cpp's own.
+// One print job at a time; its record is print/jobs.cpp's own.
 struct PrintJob;
 struct PrintJobEnd {
     void operator()(PrintJob* job) const;

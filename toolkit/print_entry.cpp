@@ -4,7 +4,7 @@
 
 #include "backend.h"
 #include "module.h"
-#include "print_module.h"
+#include "print/table.h"
 
 namespace {
 

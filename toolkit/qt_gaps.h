@@ -66,7 +66,7 @@
 // The print dialog's parts are reachable only by the object names of Qt's
 // own form. Without the workaround PrintingTest.PrintSetupIsAPlainDialog-
 // OverTheProgramThatSaysOK and PrintingTest.AFilePrinterNamesAFolderWhere-
-// EachJobGetsItsOwnFile fail on 6.4.2 and 6.8.2. qtfix_print_dialog.cpp.
+// EachJobGetsItsOwnFile fail on 6.4.2 and 6.8.2. print/qtfix_print_dialog.cpp.
 #ifndef XVT_QT_GAP_PRINT_DIALOG_PARTS
 #define XVT_QT_GAP_PRINT_DIALOG_PARTS 1
 #endif
@@ -74,7 +74,7 @@
 // A QPrinter whose painting failed to begin stays Active and refuses every
 // setting, so the next job is not the user's. Without the workaround
 // PrintingTest.AfterAJobThatCannotStartTheNextGoesToThePrinter (run by
-// scripts/test-cups.sh) fails on 6.4.2 and 6.8.2. printing.cpp (settle).
+// scripts/test-cups.sh) fails on 6.4.2 and 6.8.2. print/jobs.cpp (settle).
 #ifndef XVT_QT_GAP_PRINTER_LEFT_ACTIVE
 #define XVT_QT_GAP_PRINTER_LEFT_ACTIVE 1
 #endif
@@ -83,7 +83,7 @@
 // that QPrinter neither copies nor names, so a printer made again by the
 // workaround above loses them. Still private on 6.8.2; no test reaches the
 // options a user picks in the printer's properties, so none fails without
-// this. qtfix_cups_options.cpp.
+// this. print/qtfix_cups_options.cpp.
 #ifndef XVT_QT_GAP_CUPS_OPTIONS
 #define XVT_QT_GAP_CUPS_OPTIONS 1
 #endif
@@ -91,7 +91,7 @@
 // The CUPS engine does not say whether the queue took the job: the program
 // reads libcups's last error after it, and compares the newest job id.
 // Without it scripts/test-cups.sh (a queue rejecting jobs during Print)
-// fails on 6.4.2 and 6.8.2. print_cups.cpp.
+// fails on 6.4.2 and 6.8.2. print/cups.cpp.
 #ifndef XVT_QT_GAP_CUPS_JOB_UNTOLD
 #define XVT_QT_GAP_CUPS_JOB_UNTOLD 1
 #endif
@@ -100,7 +100,7 @@
 // for a small page, and Qt warns on the terminal ("QFont::setPointSizeF:
 // Point size <= 0 (-0.250000)"): once as the properties open, twice more on
 // choosing A6. Those lines are dropped while Print setup shows:
-// qtfix_print_dialog.cpp (QuietPrintDialog); without it tests/atspi.sh (the
+// print/qtfix_print_dialog.cpp (QuietPrintDialog); without it tests/atspi.sh (the
 // program's terminal after Print setup's Properties) fails on 6.4.2 and
 // 6.8.2.
 #ifndef XVT_QT_GAP_PAGE_PREVIEW_FONT_WARNING

@@ -1,7 +1,7 @@
 // The pieces a print job is made of, each in a file of its own: PDF files
-// that are whole or not there (print_pdf.cpp), what the print system says
-// of a queue and a job (print_cups.cpp), Print setup's folder completion
-// (print_folders.cpp), and the answers to gaps in Qt's print dialog and
+// that are whole or not there (pdf.cpp), what the print system says
+// of a queue and a job (cups.cpp), Print setup's folder completion
+// (folders.cpp), and the answers to gaps in Qt's print dialog and
 // printer (qtfix_print_dialog.cpp, qtfix_cups_options.cpp).
 #pragma once
 
@@ -77,7 +77,7 @@ QString shown_path(const QString& path);
 // ---- Print setup's folder field ---------------------------------------------
 
 // Gives the field a completer of folder names that never has the event
-// thread wait on a disk (print_folders.cpp).
+// thread wait on a disk (folders.cpp).
 void complete_folders(QLineEdit* field);
 // Until the completer has answered what was typed last; false when it has
 // not after five seconds. For the test surface.

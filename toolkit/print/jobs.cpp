@@ -12,10 +12,10 @@
 //  - with no printer, or with printing to files chosen in Print setup, a PDF
 //    file in a folder (the documents folder unless Print setup named
 //    another), named after the window printed, never over an existing file,
-//    and never left half-made (print_pdf.cpp)
+//    and never left half-made (pdf.cpp)
 //  - a queue that is not there, refuses jobs or does not take this one:
 //    the user is told why, and the pages go to a PDF file in the documents
-//    folder instead (print_cups.cpp)
+//    folder instead (cups.cpp)
 //  - a cancelled or failed job sends nothing to the printer, and the next
 //    job finds the printer as the user set it up
 #include <pwd.h>
@@ -45,8 +45,8 @@
 #include <memory>
 
 #include "backend.h"
-#include "print_module.h"
-#include "print_parts.h"
+#include "table.h"
+#include "parts.h"
 
 // The printer is made when first needed: making it asks the print system
 // for its printers, which start-up need not wait for. Between jobs it names
@@ -432,7 +432,7 @@ private:
 
 // ---- Print record ---------------------------------------------------------
 
-void FREE_PRINT_RCD(PRINT_RCD* rcd) {
+void module_free_print_rcd(PRINT_RCD* rcd) {
     if (!rcd) return;
     if (rcd->in_setup) {
         rcd->freed = true;
@@ -448,7 +448,7 @@ void FREE_PRINT_RCD(PRINT_RCD* rcd) {
     delete rcd;
 }
 
-bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
+bool module_page_setup_dlg(PRINT_RCD* rcd) {
     if (!rcd || rcd->freed || !qApp) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return false;
@@ -495,7 +495,7 @@ bool PAGE_SETUP_DLG(PRINT_RCD* rcd) {
 
 // ---- Print jobs -----------------------------------------------------------
 
-WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name) {
+WINDOW module_new_print_window(PRINT_RCD* rcd, const char* title, const char* file_name) {
     if (!rcd || rcd->freed || !qApp) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return 0;
@@ -561,7 +561,7 @@ WINDOW NEW_PRINT_WINDOW(PRINT_RCD* rcd, const char* title, const char* file_name
     return rec->handle;
 }
 
-bool START_PAGE(PRINT_RCD* rcd) {
+bool module_start_page(PRINT_RCD* rcd) {
     if (!printing().job || !rcd || printing().job->rcd != rcd) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
         return false;
@@ -600,7 +600,7 @@ bool START_PAGE(PRINT_RCD* rcd) {
     return true;
 }
 
-const RCT* NEXT_BAND() {
+const RCT* module_next_band() {
     PrintJob* job = printing().job.get();
     if (!job || !job->painter.isActive() || job->band_given) return nullptr;
     job->band_given = true;
@@ -609,7 +609,7 @@ const RCT* NEXT_BAND() {
     return &band;
 }
 
-bool FINISH_PAGE(PRINT_RCD* rcd) {
+bool module_finish_page(PRINT_RCD* rcd) {
     PrintJob* job = printing().job.get();
     if (!job || !rcd || job->rcd != rcd) {
         SET_XVTERRNO(XVT_ERR_BAD_ARG);
@@ -619,7 +619,7 @@ bool FINISH_PAGE(PRINT_RCD* rcd) {
     return !job->failed;
 }
 
-void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
+void module_close_print_window(WINDOW win, PRINT_RCD*) {
     PrintJob* j = job_of(win);
     if (!j) return;
     std::unique_ptr<PrintJob, PrintJobEnd> done = std::move(printing().job);
@@ -711,18 +711,18 @@ void CLOSE_PRINT_WINDOW(WINDOW win, PRINT_RCD*) {
         XVT_NOTE("No printer is set up, so the document was saved as %s", qPrintable(saved));
 }
 
-bool HAS_PRINTER(PRINT_RCD* rcd) { return rcd && !rcd->freed && qApp && !prints_to_file(rcd); }
+bool module_has_printer(PRINT_RCD* rcd) { return rcd && !rcd->freed && qApp && !prints_to_file(rcd); }
 
 // ---- The print window's drawing, for drawing.cpp ----------------------------
 
-bool print_window_size(const WinRec* rec, QSize* size) {
+bool module_window_size(const WinRec* rec, QSize* size) {
     PrintJob* job = printing().job.get();
     if (!job || job->win != rec->handle) return false;
     *size = job->units;
     return true;
 }
 
-void print_draw_text(const WinRec* rec, int x, int y, const QString& text) {
+void module_draw_text(const WinRec* rec, int x, int y, const QString& text) {
     PrintJob* job = printing().job.get();
     if (!job || job->win != rec->handle || !job->painter.isActive()) return;
     const FONT& f = rec->font;
@@ -737,7 +737,7 @@ void print_draw_text(const WinRec* rec, int x, int y, const QString& text) {
     if (!job->drawn.empty()) job->drawn.back().emplace_back(f, QPoint(x, y), text);
 }
 
-void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent) {
+void module_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, int16_t* descent) {
     const QFontMetrics& fm = font_metrics(rec->font, UNITS_PER_INCH);
     int a = fm.ascent(), d = fm.descent(), l = fm.leading();
     if (printing().line_height_override > 0) l = printing().line_height_override - a - d;
@@ -746,16 +746,16 @@ void print_font_metrics(const WinRec* rec, int16_t* leading, int16_t* ascent, in
     if (descent) *descent = static_cast<int16_t>(d);
 }
 
-void end_print_job() {
+void module_end_print_job() {
     if (PrintJob* job = printing().job.get()) {
         job->cancelled = true;
-        CLOSE_PRINT_WINDOW(job->win, job->rcd);
+        module_close_print_window(job->win, job->rcd);
     }
 }
 
 // ---- Testing surface ------------------------------------------------------
 
-bool xvt_test_cancel_print() {
+bool module_test_cancel_print() {
     PrintJob* job = printing().job.get();
     if (!job || !job->progress) return false;
     QPushButton* cancel = job->progress->findChild<QPushButton*>();
@@ -764,7 +764,7 @@ bool xvt_test_cancel_print() {
     return true;
 }
 
-std::string xvt_test_print_progress() {
+std::string module_test_print_progress() {
     PrintJob* job = printing().job.get();
     if (!job || !job->progress || !job->progress->isVisible()) return {};
     return job->progress->windowTitle().toStdString() + "|" + job->progress->labelText().toStdString();
@@ -775,22 +775,22 @@ std::string xvt_test_print_progress() {
 extern "C" __attribute__((visibility("default"))) const PrintModule* tarvex_print_module() {
     static const PrintModule table{
         PRINT_MODULE_STAMP,
-        FREE_PRINT_RCD,
-        PAGE_SETUP_DLG,
-        HAS_PRINTER,
-        NEW_PRINT_WINDOW,
-        START_PAGE,
-        NEXT_BAND,
-        FINISH_PAGE,
-        CLOSE_PRINT_WINDOW,
-        print_window_size,
-        print_draw_text,
-        print_font_metrics,
-        end_print_job,
+        module_free_print_rcd,
+        module_page_setup_dlg,
+        module_has_printer,
+        module_new_print_window,
+        module_start_page,
+        module_next_band,
+        module_finish_page,
+        module_close_print_window,
+        module_window_size,
+        module_draw_text,
+        module_font_metrics,
+        module_end_print_job,
         [](PrintJob* job) { delete job; },
         [](QPrinter* printer) { delete printer; },
-        xvt_test_cancel_print,
-        xvt_test_print_progress,
+        module_test_cancel_print,
+        module_test_print_progress,
     };
     return &table;
 }

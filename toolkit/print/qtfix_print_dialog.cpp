@@ -16,7 +16,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "print_parts.h"
+#include "parts.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QuietPrintDialog::~QuietPrintDialog() {
 #include <QPrintDialog>
 
 #include "backend.h"
-#include "print_parts.h"
+#include "parts.h"
 
 PrintDialogParts print_dialog_parts(QPrintDialog* dialog) {
     PrintDialogParts parts;

@@ -3,7 +3,7 @@
 // Kerberos, Avahi) that a show which never prints need not load, map and
 // relocate at every start. The program calls the module through this table;
 // the module calls back into the toolkit by the few names the program
-// exports for it (print_exports.list).
+// exports for it (exports.list).
 #pragma once
 
 #include <QString>

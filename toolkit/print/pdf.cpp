@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "print_parts.h"
+#include "parts.h"
 #include "xvt.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 
-#include "print_parts.h"
+#include "parts.h"
 
 namespace {
 

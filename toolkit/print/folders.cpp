@@ -24,7 +24,7 @@
 #include <mutex>
 #include <thread>
 
-#include "print_parts.h"
+#include "parts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "print_parts.h"
+#include "parts.h"
 
 namespace {
 
