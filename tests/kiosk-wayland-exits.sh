@@ -42,13 +42,18 @@ for run in $(seq 1 "$runs"); do
     pid=$!
     pids+=("$pid")
     # Ready for the key once it has the keyboard and has drawn the show:
-    # up to 15 s, for a start on a busy machine of two cores.
-    for _ in $(seq 1 300); do
+    # up to 60 s, for a start on a busy machine of two cores (a sanitizer
+    # build beside a compiler once took more than 15 s to say anything).
+    for _ in $(seq 1 1200); do
         grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$log" && grep -q 'wl_surface[@#][0-9]*\.commit()' "$log" && break
         kill -0 "$pid" 2>/dev/null || fail "run $run: it ended early: $(grep -v '^\[' "$log" | tail -3)"
         sleep 0.05
     done
-    grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$log" || fail "run $run: the program never had the keyboard"
+    if ! grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$log"; then
+        where=$(gdb -p "$pid" -batch -ex 'thread apply all bt 8' 2>/dev/null | grep -E '^#' | head -16 || true)
+        fail "run $run: the program never had the keyboard ($(wc -l <"$log") lines of its log)${where:+; where it is:
+$where}"
+    fi
     xdotool key --clearmodifiers ctrl+alt+q
     ended=""
     for _ in $(seq 1 50); do
