@@ -204,8 +204,9 @@ dead=()
 for row in "${rows[@]}"; do
     IFS='|' read -r what setup open title close <<<"$row"
     [ "$setup" = - ] || "$setup"
-    # shellcheck disable=SC2086
-    xdotool key --clearmodifiers $open
+    # A key at a time, each once the screen has answered the last: a busy
+    # machine's menu may not be open yet when the next key comes.
+    for key in $open; do press "$key"; done
     within 150 keyboard_in "$title" ||
         fail "$what: the dialog never had the keyboard (it is at \"$(keyboard_at)\"): $(shot seen && keep "$work/seen.png")"
     # shellcheck disable=SC2086
