@@ -199,9 +199,9 @@ struct Accessibility {
     std::unique_ptr<QTimer> quiet;
 };
 
-// A program left alone at a stand (kiosk.cpp): key chords heard wherever the
+// A program left alone at a stand (desktop/kiosk.cpp): key chords heard wherever the
 // keyboard is, the pointer hidden while still, and the input clock. The
-// watcher, made when the program first asks, is kiosk.cpp's own and ends
+// watcher, made when the program first asks, is desktop/kiosk.cpp's own and ends
 // with the record.
 class InputWatch;
 struct InputWatchEnd {
@@ -224,7 +224,7 @@ struct Kiosk {
     bool has_pos = false;
     int32_t still_ms = 0;
     bool pointer_hidden = false;
-    QPointer<QObject> keeper;  // keeps the task window on screen (onscreen.cpp)
+    QPointer<QObject> keeper;  // keeps the task window on screen (desktop/onscreen.cpp)
 };
 
 // What the tests asked for and are told.
@@ -358,7 +358,7 @@ bool on_wayland();
 bool platform_grants_mouse_grab();
 bool platform_places_windows();
 void offer_maximize(QWidget* window, bool offer);
-// Wayland (wayland.cpp): whether Qt would draw the windows' frames itself,
+// Wayland (desktop/wayland.cpp): whether Qt would draw the windows' frames itself,
 // the compositor drawing none; a modal dialog made known as modal to a
 // compositor that centres those over their parent (mutter).
 bool own_window_frames();
@@ -366,7 +366,7 @@ void mark_modal(QWidget* dialog);
 // A top-level window asked to the front with the keyboard. On Wayland only
 // one whose surface is there, and through Qt only while the window the
 // keyboard was in has its surface too (Qt's asking crashes on one a popup
-// left without), else through xdg-activation (wayland.cpp).
+// left without), else through xdg-activation (desktop/wayland.cpp).
 void activate_window(QWidget* top);
 // Where Qt would draw the frame, a top-level window made frameless with a
 // title strip of its own across its top, before its native window is made:

@@ -17,7 +17,7 @@
 // The AT-SPI bridge has no "checkable" state bit: a toggle button looks like
 // one that merely happens to be down. Without the workaround tests/atspi.sh
 // fails on 6.4.2 (the document buttons are not checkable) and passes on
-// 6.8.2. qtfix_checkable_state.cpp.
+// 6.8.2. access/qtfix_checkable_state.cpp.
 #ifndef XVT_QT_GAP_CHECKABLE_STATE
 #define XVT_QT_GAP_CHECKABLE_STATE (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
 #endif
@@ -25,7 +25,7 @@
 // A QComboBox reaches the bus named by its entry, with no Text interface.
 // Without the workaround tests/atspi.sh (no list named "Font size") and
 // AccessibilityTest.ListsCarryTheirNamesAndChoices fail on 6.4.2 and
-// 6.8.2. qtfix_list_accessible.cpp.
+// 6.8.2. access/qtfix_list_accessible.cpp.
 #ifndef XVT_QT_GAP_LIST_ACCESSIBLE
 #define XVT_QT_GAP_LIST_ACCESSIBLE 1
 #endif
@@ -34,7 +34,7 @@
 // which is all Orca 48 reads of a list's value (Orca 43 reads its text).
 // Open on 6.4.2; closed on 6.8.2 (from 6.5): there the size list is heard
 // as "Font size combo box 10." and "12." after Return or Down, where
-// without it Orca 48 said no value. qtfix_list_accessible.cpp;
+// without it Orca 48 said no value. access/qtfix_list_accessible.cpp;
 // tests/orca.sh (the size list) and tests/atspi.sh (what each list selects).
 #ifndef XVT_QT_GAP_NO_SELECTION_INTERFACE
 #define XVT_QT_GAP_NO_SELECTION_INTERFACE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
@@ -45,7 +45,7 @@
 // that shows carries the news (Orca 43 hears each of five Nexts). Closed on
 // 6.8.2: an announcement is heard by Orca 48 each time, where the
 // notification lost its showing to the queued hide in some runs and was
-// heard with the first name it was read by. qtfix_spoken_changes.cpp;
+// heard with the first name it was read by. access/qtfix_spoken_changes.cpp;
 // AccessibilityTest.EachStepIsHeardOnceAndABurstOnlyByItsLast,
 // tests/atspi.sh (what the bus carries after Next) and tests/orca.sh.
 #ifndef XVT_QT_GAP_NO_ANNOUNCEMENT
@@ -56,7 +56,7 @@
 // the text does not start with a word (a heading set in by blanks): Orca
 // asked for the word there after Ctrl+Right and the program hung. Without
 // the workaround CaretTest.AReaderGetsTheWordAtTheStartOfATextThatStarts-
-// WithBlanks hangs on 6.4.2 and 6.8.2. accessible_text.cpp (item_at).
+// WithBlanks hangs on 6.4.2 and 6.8.2. access/accessible_text.cpp (item_at).
 #ifndef XVT_QT_GAP_ITEM_AT_START_HANGS
 #define XVT_QT_GAP_ITEM_AT_START_HANGS 1
 #endif
@@ -140,7 +140,7 @@
 // native interface (qpa/qplatformnativeinterface.h). Open on 6.4.2 and
 // 6.8.2: 6.8 makes the display public (QNativeInterface::QWaylandApplication)
 // but not a window's surface. No plain path: the build stops without it.
-// wayland.cpp; tests/smoke-wayland.sh (dialogs modal under mutter).
+// desktop/wayland.cpp; tests/smoke-wayland.sh (dialogs modal under mutter).
 #ifndef XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE
 #define XVT_QT_GAP_WAYLAND_SURFACE_PRIVATE 1
 #endif

@@ -1,7 +1,7 @@
 // A Wayland module left from another build of the program: its table is of
 // another version (VERSION_STEP) or another size (SIZE_STEP), or the records
 // it shares with the program of another size (SHARED_STEP).
-#include "wayland_module.h"
+#include "desktop/wayland_module.h"
 
 namespace {
 

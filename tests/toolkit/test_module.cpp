@@ -6,7 +6,7 @@
 #include <string>
 
 #include "module.h"
-#include "wayland_module.h"
+#include "desktop/wayland_module.h"
 
 namespace {
 
