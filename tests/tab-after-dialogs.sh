@@ -167,6 +167,16 @@ press() {
     within 50 settled || true
 }
 
+# A key whose answer shows: sent, then waited for until the screen has
+# changed and settled.
+press_shown() {
+    shot key-before
+    xdotool key --clearmodifiers "$1"
+    within 100 sh -c "import -window root '$work/key-now.png' &&
+        [ \"\$(compare -metric AE '$work/key-before.png' '$work/key-now.png' null: 2>&1)\" != 0 ]" || true
+    within 50 settled || true
+}
+
 # Tab changes a ring's worth of the screen: a few hundred pixels at most.
 # A step of the show that happens to come between changes the picture too:
 # then once more.
@@ -204,9 +214,12 @@ dead=()
 for row in "${rows[@]}"; do
     IFS='|' read -r what setup open title close <<<"$row"
     [ "$setup" = - ] || "$setup"
-    # A key at a time, each once the screen has answered the last: a busy
-    # machine's menu may not be open yet when the next key comes.
-    for key in $open; do press "$key"; done
+    # A key at a time, each once the screen has shown the last one's
+    # answer (the menu open, its highlight moved): a busy machine's menu
+    # may not be open yet when the next key comes.
+    read -ra keys <<<"$open"
+    for key in "${keys[@]:0:${#keys[@]}-1}"; do press_shown "$key"; done
+    xdotool key --clearmodifiers "${keys[-1]}"
     within 150 keyboard_in "$title" ||
         fail "$what: the dialog never had the keyboard (it is at \"$(keyboard_at)\"): $(shot seen && keep "$work/seen.png")"
     # shellcheck disable=SC2086
