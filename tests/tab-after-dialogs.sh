@@ -218,10 +218,17 @@ for row in "${rows[@]}"; do
     # answer (the menu open, its highlight moved): a busy machine's menu
     # may not be open yet when the next key comes.
     read -ra keys <<<"$open"
-    for key in "${keys[@]:0:${#keys[@]}-1}"; do press_shown "$key"; done
-    xdotool key --clearmodifiers "${keys[-1]}"
-    within 150 keyboard_in "$title" ||
-        fail "$what: the dialog never had the keyboard (it is at \"$(keyboard_at)\"): $(shot seen && keep "$work/seen.png")"
+    # Opening is not what is tested: a key lost by a busy nested
+    # compositor is given one more try, from a closed menu, and said.
+    for try in 1 2; do
+        for key in "${keys[@]:0:${#keys[@]}-1}"; do press_shown "$key"; done
+        xdotool key --clearmodifiers "${keys[-1]}"
+        within 150 keyboard_in "$title" && break
+        [ "$try" = 2 ] &&
+            fail "$what: the dialog never had the keyboard (it is at \"$(keyboard_at)\"): $(shot seen && keep "$work/seen.png")"
+        echo "tab after dialogs ($desktop): $what: the dialog did not open; once more" >&2
+        keyboard_in "$task" || press Escape
+    done
     # shellcheck disable=SC2086
     xdotool key --clearmodifiers $close
     within 150 keyboard_in "$task" ||
