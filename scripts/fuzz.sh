@@ -29,7 +29,12 @@ else
 fi
 runs_limit=()
 [ -n "${FUZZ_RUNS:-}" ] && runs_limit=(-runs="$FUZZ_RUNS")
-cmake --build "$build" -j"$jobs" --target "${names[@]}"
+cmake --build "$build" -j"$jobs" --target "${names[@]}" >"$build/build.log" 2>&1 || {
+    grep -E -A3 '(error|Error)[: ]' "$build/build.log" | head -60
+    echo "fuzz: the build failed; its whole log is $build/build.log" >&2
+    exit 1
+}
+grep -E 'warning:' "$build/build.log" | sort -u || true
 
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"

@@ -117,7 +117,11 @@ add_queue
 # Newer than this, a PDF is ours, even one written over a file of the same name.
 touch "$dir/sent"
 TARVEX_CUPS_QUEUE=$queue QT_QPA_PLATFORM=offscreen "$tests" \
-    --gtest_filter='PrintingTest.APrinterGetsTheJobAndACancelledJobNeverReachesIt'
+    --gtest_filter='PrintingTest.APrinterGetsTheJobAndACancelledJobNeverReachesIt' >"$dir/log/printer-test" 2>&1 || {
+    cat "$dir/log/printer-test" >&2
+    echo "test-cups: the job through the queue failed" >&2
+    exit 1
+}
 
 # The queue writes its PDF once the job has gone through.
 made=""
