@@ -75,6 +75,15 @@ void Backing::clear(QColor colour) {
     std::fill(drawn_.begin(), drawn_.end(), false);
 }
 
+QRect Backing::drawn_rows() const {
+    const auto first = std::find(drawn_.begin(), drawn_.end(), true);
+    if (first == drawn_.end()) return {};
+    const auto last = std::find(drawn_.rbegin(), drawn_.rend(), true);
+    const int top = static_cast<int>(first - drawn_.begin());
+    const int bottom = static_cast<int>(drawn_.rend() - last) - 1;
+    return QRect(0, top, size().width(), bottom - top + 1);
+}
+
 QImage& Backing::paint_on(const QRect& area, bool opaque) {
     const int top = std::max(0, area.top());
     const int bottom = std::min(static_cast<int>(drawn_.size()) - 1, area.bottom());

@@ -24,6 +24,8 @@ public:
 
     // Every pixel the clearing colour, at no cost per pixel.
     void clear(QColor colour);
+    // The band of rows (logical) drawn on since the last clear; empty if none.
+    QRect drawn_rows() const;
     // The image to draw on within `area` (logical): its rows there hold the
     // window's pixels. Drawing that strays from the area may be lost. An
     // `opaque` drawing covers all of the area, which then needs no filling.

@@ -191,8 +191,13 @@ void WIN_SET_BACK_COLOR(WINDOW win, COLOR color) {
 void CLEAR_WINDOW(WINDOW win, COLOR color) {
     WinRec* rec = drawable(win);
     if (!rec) return;
-    rec->backing.clear(qt_color(color));
-    paint_now(rec, QRect(QPoint(0, 0), rec->backing.size()));
+    // In the colour already there, only what was drawn since changes: a
+    // slide show's rows above and below its pictures are not sent again.
+    const QColor colour = qt_color(color);
+    const QRect changed =
+        colour == rec->backing.colour() ? rec->backing.drawn_rows() : QRect(QPoint(0, 0), rec->backing.size());
+    rec->backing.clear(colour);
+    paint_now(rec, changed);
 }
 
 void WIN_MOVE_TO(WINDOW win, PNT pnt) {

@@ -94,7 +94,14 @@ protected:
         QPainter p(this);
         WinRec* rec = find_window_quiet(win_);
         if (rec && !rec->backing.isNull()) {
-            for (const QRect& r : e->region()) rec->backing.show(p, r);
+            // Clipped to one rectangle at a time, the picture is copied
+            // straight; across a region, Qt blends it span by span.
+            const bool several = e->region().rectCount() > 1;
+            for (const QRect& r : e->region()) {
+                if (several) p.setClipRect(r);
+                rec->backing.show(p, r);
+            }
+            if (several) p.setClipping(false);
         } else
             p.fillRect(e->rect(), rec ? rec->backing.colour() : QColor(Qt::white));
         // The keyboard's place among the buttons, once the keyboard is in use.

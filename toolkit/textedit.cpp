@@ -53,17 +53,20 @@ int width_of(const QFontMetrics& fm, const std::string& s, size_t start, size_t 
     return fm.horizontalAdvance(QString::fromLatin1(s.data() + start, static_cast<int>(len)));
 }
 
+// Lines are measured once: a shaping pass is most of a caption's cost.
 void wrap_paragraph(TxRec& t, size_t p, int width, const QFontMetrics& fm) {
     const std::string& s = t.pars[p];
     size_t n = s.size(), start = 0;
     if (n == 0 || !(t.attrs & TX_WRAP)) {
         t.lines.push_back({p, 0, n});
+        t.widest = std::max(t.widest, n ? width_of(fm, s, 0, n) : 0);
         return;
     }
     while (start < n) {
         // Most often the rest of the paragraph fits: one measurement.
-        if (width_of(fm, s, start, n - start) <= width) {
+        if (const int rest = width_of(fm, s, start, n - start); rest <= width) {
             t.lines.push_back({p, start, n - start});
+            t.widest = std::max(t.widest, rest);
             return;
         }
         size_t end = start;  // end of what fits so far, blanks after it included
@@ -78,6 +81,7 @@ void wrap_paragraph(TxRec& t, size_t p, int width, const QFontMetrics& fm) {
             end = i = j;
         }
         t.lines.push_back({p, start, end - start});
+        t.widest = std::max(t.widest, width_of(fm, s, start, end - start));
         start = end;
     }
 }
@@ -94,9 +98,8 @@ void ensure_wrapped(TxRec& t) {
     }
     const QFontMetrics& fm = font_metrics(t.font);
     int width = view_of(t).width();
-    for (size_t p = 0; p < t.pars.size(); ++p) wrap_paragraph(t, p, width, fm);
     t.widest = 0;
-    for (const TxLine& l : t.lines) t.widest = std::max(t.widest, width_of(fm, t.pars[l.par], l.start, l.len));
+    for (size_t p = 0; p < t.pars.size(); ++p) wrap_paragraph(t, p, width, fm);
 }
 
 int visible_lines(const TxRec& t) { return std::max(0, view_of(t).height() / line_height(t)); }

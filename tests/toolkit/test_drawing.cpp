@@ -1,4 +1,9 @@
 // Drawing shows at once, with the raster rules the controls lay out by.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
 #include "support.h"
 
 namespace {
@@ -22,6 +27,48 @@ TEST_F(DrawingTest, DrawingOutsideUpdateShowsAtOnce) {
     ASSERT_EQ(img.width, 60);
     EXPECT_EQ(img.at(0, 0), RGB_BLUE);
     EXPECT_EQ(img.at(59, 39), RGB_BLUE);
+}
+
+// What the screen holds over a window's client area, as last painted there:
+// unlike xvt_test_grab, it is not drawn afresh for the asking.
+QImage on_screen(WINDOW w) {
+    xvt_test_process_events();
+    const RCT c = shown(w).client;
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, c.left, c.top, c.right - c.left, c.bottom - c.top)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A clear must take the old drawing off the screen, whether or not the
+// colour changes: in the same colour only the drawn rows are repainted.
+TEST_F(DrawingTest, AClearTakesTheOldDrawingOffTheScreen) {
+    struct Case {
+        const char* what;
+        COLOR first, second;
+        QRgb background;
+    };
+    const std::vector<Case> cases = {
+        {"the same colour", COLOR_WHITE, COLOR_WHITE, qRgb(255, 255, 255)},
+        {"another colour", COLOR_WHITE, COLOR_BLUE, qRgb(0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WINDOW w = make_window(60, 40, passive);
+        CLEAR_WINDOW(w, c.first);
+        set_pen(w, COLOR_BLACK);
+        set_brush(w, COLOR_BLACK);
+        const RCT old_box{5, 10, 15, 50}, new_box{25, 10, 35, 50};
+        WIN_DRAW_RECT(w, &old_box);
+        ASSERT_EQ(on_screen(w).pixel(30, 10), qRgb(0, 0, 0)) << "the first drawing shows";
+        CLEAR_WINDOW(w, c.second);
+        WIN_DRAW_RECT(w, &new_box);
+        const QImage screen = on_screen(w);
+        EXPECT_EQ(screen.pixel(30, 10), c.background) << "the old drawing is gone";
+        EXPECT_EQ(screen.pixel(30, 30), qRgb(0, 0, 0)) << "the new one shows";
+        EXPECT_EQ(screen.pixel(30, 20), c.background) << "between them, the clearing colour";
+        CLOSE_WINDOW(w);
+    }
 }
 
 TEST_F(DrawingTest, LinesLeaveOutTheirLastPoint) {

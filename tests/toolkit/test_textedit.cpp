@@ -82,6 +82,37 @@ TEST_F(TextEditTest, WithoutWrapEachParagraphIsOneLine) {
     EXPECT_EQ(TX_GET_NUM_LINES(tx), 2);
 }
 
+// The horizontal scroll range comes from this width: it must be the widest
+// line as shown, however the paragraphs were cut.
+TEST_F(TextEditTest, TextWidthIsTheWidestLineShown) {
+    struct Case {
+        const char* what;
+        uint32_t attrs;
+        std::vector<const char*> pars;
+    };
+    const std::vector<Case> cases = {
+        {"one short line", ATTRS, {"short"}},
+        {"wrapped, the widest line not the last",
+         ATTRS,
+         {"Tarvex simulates the workload of many users on a file server from one console, all day long.", "end"}},
+        {"a word too wide on its own", ATTRS, {"a Supercalifragilisticexpialidociously-long-word b"}},
+        {"unwrapped, wider than the view", TX_READONLY | TX_BORDER, {"two", "a line much wider than the view it sits in"}},
+        {"nothing", ATTRS, {""}},
+    };
+    FONT f = SELECT_FONT(FF_HELVETICA, FS_BOLD, 10);
+    WIN_SET_FONT(win, &f, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXEDIT tx = make(RCT{0, 0, 200, 160}, c.attrs);
+        for (const char* par : c.pars) TX_ADD_PAR(tx, -1, par);
+        int widest = 0;
+        for (const std::string& line : xvt_test_tx_lines(tx))
+            widest = std::max<int>(widest, WIN_GET_TEXT_WIDTH(win, line.c_str(), -1));
+        EXPECT_EQ(XVTWI_TX_GET_TEXT_WIDTH(tx), widest);
+        TX_DESTROY(tx);
+    }
+}
+
 TEST_F(TextEditTest, ScrollsByLinesAndPixelsWithinTheText) {
     TXEDIT tx = make(RCT{0, 0, 108, 150});  // a view 100 pixels high
     for (int i = 0; i < 30; ++i) TX_ADD_PAR(tx, -1, ("line " + std::to_string(i)).c_str());
